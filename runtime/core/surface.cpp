@@ -1,0 +1,62 @@
+#include "core/surface.h"
+
+namespace qj {
+
+Surface Surface::make(int width, int height, PixelFormat format, int rowPadding) {
+  Surface s;
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+      rowPadding < 0 || rowPadding > 4096)
+    return s;
+  s.width = width;
+  s.height = height;
+  s.format = format;
+  s.pitch = width * s.bytesPerPixel() + rowPadding;
+  s.storage.assign(static_cast<std::size_t>(s.pitch) * height, 0);
+  return s;
+}
+
+std::uint32_t Surface::pixelOf(int colour) const {
+  return format == PixelFormat::Rgb888 ? rgb888Of(colour) : rgb565Of(colour);
+}
+
+void rgbOfPixel(PixelFormat format, std::uint32_t p, std::uint8_t& r, std::uint8_t& g,
+                std::uint8_t& b) {
+  if (format == PixelFormat::Rgb888) {
+    r = (p >> 16) & 0xFF;
+    g = (p >> 8) & 0xFF;
+    b = p & 0xFF;
+    return;
+  }
+  const std::uint32_t r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
+  r = static_cast<std::uint8_t>((r5 << 3) | (r5 >> 2));
+  g = static_cast<std::uint8_t>((g6 << 2) | (g6 >> 4));
+  b = static_cast<std::uint8_t>((b5 << 3) | (b5 >> 2));
+}
+
+int Surface::colourOf(std::uint32_t pixel) const {
+  std::uint8_t r, g, b;
+  rgbOfPixel(format, pixel, r, g, b);
+  return r | (g << 8) | (b << 16);
+}
+
+std::uint32_t Surface::pixelAt(int x, int y) const {
+  const std::uint8_t* p = row(y);
+  if (format == PixelFormat::Rgb888) {
+    std::uint32_t v;
+    std::memcpy(&v, p + x * 4, 4);
+    return v;
+  }
+  std::uint16_t v;
+  std::memcpy(&v, p + x * 2, 2);
+  return v;
+}
+
+std::vector<std::uint8_t> toRgb24(const Surface& s) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(s.width) * s.height * 3);
+  std::uint8_t* o = out.data();
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x, o += 3) rgbOfPixel(s.format, s.pixelAt(x, y), o[0], o[1], o[2]);
+  return out;
+}
+
+}  // namespace qj

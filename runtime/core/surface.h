@@ -1,0 +1,57 @@
+// A CPU pixel surface in the screen's format: the back buffer, sprites and images.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace qj {
+
+enum class PixelFormat : std::uint8_t {
+  Rgb888,  // 32-bit pixels 0x00RRGGBB
+  Rgb565,  // 16-bit pixels RRRRRGGGGGGBBBBB
+};
+
+struct Surface {
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes from one row to the next; may exceed width * bytesPerPixel
+  PixelFormat format = PixelFormat::Rgb888;
+  std::vector<std::uint8_t> storage;
+
+  // A black surface; false-y (empty) when the size is not 1..16384 on each axis.
+  static Surface make(int width, int height, PixelFormat format, int rowPadding = 0);
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  int bytesPerPixel() const { return format == PixelFormat::Rgb888 ? 4 : 2; }
+  std::uint8_t* row(int y) { return storage.data() + static_cast<std::size_t>(y) * pitch; }
+  const std::uint8_t* row(int y) const {
+    return storage.data() + static_cast<std::size_t>(y) * pitch;
+  }
+
+  // Colour integer (r + g*256 + b*65536) to this surface's pixel value and back.
+  std::uint32_t pixelOf(int colour) const;
+  int colourOf(std::uint32_t pixel) const;
+  std::uint32_t pixelAt(int x, int y) const;  // unchecked
+};
+
+inline constexpr int kMaxSurfaceSide = 16384;
+
+inline std::uint32_t rgb888Of(int colour) {
+  const auto c = static_cast<std::uint32_t>(colour);
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline std::uint16_t rgb565Of(int colour) {
+  const auto c = static_cast<std::uint32_t>(colour);
+  const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// The 8-bit red, green and blue of a pixel of either format, for showing or saving.
+void rgbOfPixel(PixelFormat format, std::uint32_t pixel, std::uint8_t& r, std::uint8_t& g,
+                std::uint8_t& b);
+
+// The whole surface as tightly packed 8-bit RGB rows.
+std::vector<std::uint8_t> toRgb24(const Surface& surface);
+
+}  // namespace qj

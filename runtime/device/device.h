@@ -1,0 +1,102 @@
+// The one place where the runtime meets the outside world: time, the desktop, windows,
+// keys, the mouse, the terminal and dialogs. The real device waits and reads; the
+// headless device advances a virtual clock and plays a script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/surface.h"
+
+namespace qj {
+
+class ConsoleDevice;
+class DialogDevice;
+
+struct DesktopMode {
+  int width = 0;
+  int height = 0;
+  int depth = 32;
+  int refreshHz = 60;
+};
+
+struct WindowSpec {
+  int x = 0, y = 0;           // desktop position of the client area
+  int width = 0, height = 0;  // client area (for a full screen: the logical screen size)
+  std::string title;
+  unsigned flags = 0;         // the OpenAppWindow flags
+  bool fullScreen = false;    // borderless over the whole display, scaled, cursor hidden
+};
+
+// Event codes as the programs see them; 0 is "none".
+enum EventCode : int {
+  kEventNone = 0,
+  kEventPaint = 15,
+  kEventClose = 16,
+  kEventActivate = 6,
+  kEventKeyDown = 0x100,
+  kEventKeyUp = 0x101,
+  kEventChar = 0x102,
+  kEventMouseMove = 0x200,
+  kEventButtonDown = 0x201,
+  kEventButtonUp = 0x202,
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // ---- Time ----
+  virtual std::uint64_t nowMicros() = 0;  // monotonic
+  virtual std::uint32_t tickCount() = 0;  // milliseconds since the system started
+  virtual void sleepMicros(std::uint64_t micros) = 0;
+  // Waits for the display's next vertical retrace (for window `id`).
+  virtual void waitForRetrace(int id) = 0;
+
+  // ---- Desktop and windows (ids are chosen by the runtime) ----
+  virtual std::optional<DesktopMode> desktop() = 0;  // empty when no display
+  virtual bool openWindow(int id, const WindowSpec& spec) = 0;
+  virtual void closeWindow(int id) = 0;
+  virtual void setCaption(int id, const std::string& title) = 0;
+  // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
+  virtual void showPixels(int id, const Surface& pixels) = 0;
+  virtual bool windowHasFocus(int id) = 0;
+  virtual bool windowPosition(int id, int& x, int& y) = 0;  // desktop position of client area
+  // Cursor position in the client area of `id`; false when outside or unknown.
+  virtual bool mousePosition(int id, int& x, int& y) = 0;
+
+  // ---- Events and keys ----
+  // Takes the next pending event (waiting for one when `wait`), 0 when none.
+  virtual int nextEvent(bool wait) = 0;
+  // Brings the key state up to date without taking events off the queue.
+  virtual void pumpInput() = 0;
+  virtual bool scanCodeDown(int scanCode) = 0;  // by key position; 1..255
+  virtual bool virtualKeyDown(int virtualKey) = 0;
+
+  // Extra bytes at the end of every row of a new screen's back buffer (tests of the
+  // pitch rule pad them; real screens do not).
+  virtual int screenRowPadding() { return 0; }
+
+  // ---- Terminal and dialogs ----
+  virtual ConsoleDevice& console() = 0;
+  virtual DialogDevice& dialogs() = 0;
+
+  // Called by the runtime when a console program reaches a pause (Sleep, a wait for
+  // input) or is about to wipe its grid; the headless device records a frame.
+  virtual void consolePause() {}
+};
+
+Device& device();
+void setDevice(Device* device);  // not owned; nullptr restores nothing (must be set again)
+
+// Ends the running program with exit code `code`: unwinds to runProgram or to the
+// headless runner. `stopped` marks an end the runtime chose (frame limit, no input).
+[[noreturn]] void endProgram(int code, bool stopped = false);
+
+struct ProgramEnded {
+  int code;
+  bool stopped;
+};
+
+}  // namespace qj

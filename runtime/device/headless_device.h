@@ -1,0 +1,128 @@
+// A device without a display or terminal: a virtual clock that sleeps instantly, input
+// played from a script at frame boundaries, and every frame handed to a sink.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "console/console_device.h"
+#include "device/device.h"
+#include "device/script.h"
+#include "files/dialog_device.h"
+
+namespace qj {
+
+// One recorded frame: a picture (screen or client area) or a console grid.
+struct Frame {
+  int number = 0;  // 1-based
+  const Surface* pixels = nullptr;
+  const ConsoleSnapshot* console = nullptr;
+  std::uint64_t virtualMicros = 0;  // the virtual clock when it was shown
+};
+
+struct HeadlessOptions {
+  std::uint32_t seed = 1;
+  DesktopMode desktop{1920, 1080, 32, 60};
+  int consoleColumns = 80;
+  int consoleRows = 25;
+  int rowPadding = 0;   // extra bytes at the end of every screen row
+  int maxFrames = 0;    // stop the program after this many frames; 0: no limit
+  bool hasDisplay = true;
+  bool hasConsole = true;
+  std::vector<ScriptEvent> script;
+  std::function<void(const Frame&)> onFrame;  // time spent here is not counted
+};
+
+struct HeadlessResult {
+  int exitCode = 0;
+  bool stopped = false;  // the runtime ended it (frame limit, input the script lacks)
+  int frames = 0;
+  std::vector<std::uint64_t> frameMicros;  // real time per frame in program and runtime
+  std::vector<std::string> messages;       // "TITLE | TEXT | FLAGS" of every message box
+};
+
+class HeadlessDevice final : public Device {
+ public:
+  explicit HeadlessDevice(HeadlessOptions options);
+  ~HeadlessDevice() override;
+
+  std::uint64_t nowMicros() override;
+  std::uint32_t tickCount() override;
+  void sleepMicros(std::uint64_t micros) override;
+  void waitForRetrace(int id) override;
+
+  std::optional<DesktopMode> desktop() override;
+  bool openWindow(int id, const WindowSpec& spec) override;
+  void closeWindow(int id) override;
+  void setCaption(int id, const std::string& title) override;
+  void showPixels(int id, const Surface& pixels) override;
+  bool windowHasFocus(int id) override;
+  bool windowPosition(int id, int& x, int& y) override;
+  bool mousePosition(int id, int& x, int& y) override;
+
+  int nextEvent(bool wait) override;
+  void pumpInput() override {}
+  bool scanCodeDown(int scanCode) override;
+  bool virtualKeyDown(int virtualKey) override;
+
+  int screenRowPadding() override { return options_.rowPadding; }
+  ConsoleDevice& console() override;
+  DialogDevice& dialogs() override;
+  void consolePause() override;
+
+  // ---- For the headless parts of the console and dialogs, and for tests ----
+  const HeadlessOptions& options() const { return options_; }
+  // Records one frame; applies the next frame's script events; may end the program.
+  void recordFrame(const Surface* pixels, const ConsoleSnapshot* console);
+  // Characters typed by the script ("type", "line"; Return as '\r'), oldest first.
+  std::deque<char>& typedText() { return typed_; }
+  // Takes the next dialog answer: a path, "" for cancel; empty when the script has none
+  // (then the waiting program is stopped).
+  std::optional<std::string> takeDialogAnswer();
+  // Makes the script's next frame's events happen now, for a program that waits
+  // without showing frames; false when the script has nothing more.
+  bool advanceScript();
+  void pushEvent(int code) { events_.push_back(code); }
+  void setWindowFocus(int id, bool focused);
+  void noteMessage(const std::string& line) { result_.messages.push_back(line); }
+  // The console grid as it stands, for the console frames; set by the console.
+  std::function<const ConsoleSnapshot*()> consoleSnapshot;
+
+  HeadlessResult& result() { return result_; }
+  int framesShown() const { return result_.frames; }
+
+ private:
+  struct Window {
+    WindowSpec spec;
+    bool focused = true;
+  };
+  void applyEventsOfFrame(int frame);
+  void noteActivity() { idleReads_ = 0; }
+
+  HeadlessOptions options_;
+  HeadlessResult result_;
+  std::uint64_t clock_ = 10'000'000;  // virtual microseconds since "system start"
+  int idleReads_ = 0;
+  std::size_t nextScript_ = 0;
+  std::map<int, Window> windows_;
+  int lastWindow_ = -1;
+  std::array<bool, 256> scanDown_{};
+  std::array<bool, 256> virtualDown_{};
+  int mouseX_ = -1, mouseY_ = -1;
+  std::deque<int> events_;
+  std::deque<char> typed_;
+  std::deque<std::string> dialogAnswers_;
+  std::unique_ptr<ConsoleDevice> console_;
+  std::unique_ptr<DialogDevice> dialogs_;
+  std::uint64_t frameStartReal_ = 0;
+};
+
+// Runs `entry` in-process under a fresh headless device and fresh runtime state.
+HeadlessResult runHeadless(int (*entry)(), HeadlessOptions options);
+
+}  // namespace qj

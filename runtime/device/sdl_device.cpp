@@ -1,0 +1,317 @@
+#include "device/sdl_device.h"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <thread>
+#include <time.h>
+
+#include "console/console_device.h"
+#include "device/scan_codes.h"
+#include "files/dialog_device.h"
+
+namespace qj {
+
+namespace {
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;  // the client area, or the full screen's logical size
+  PixelFormat textureFormat = PixelFormat::Rgb888;
+  bool fullScreen = false;
+  bool focused = true;
+  bool vsync = false;
+  bool shown = false;  // the texture holds a picture
+  std::uint64_t lastShowMicros = 0;
+};
+
+class SdlDevice final : public Device {
+ public:
+  SdlDevice() : console_(makeTerminalConsole()), dialogs_(makeDesktopDialogs()) {}
+
+  ~SdlDevice() override {
+    for (auto& [id, w] : windows_) destroy(w);
+    windows_.clear();
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+
+  std::uint64_t nowMicros() override {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count());
+  }
+
+  std::uint32_t tickCount() override {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+  }
+
+  void sleepMicros(std::uint64_t micros) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+  }
+
+  void waitForRetrace(int id) override { retraceWanted_[id] = true; }
+
+  std::optional<DesktopMode> desktop() override {
+    if (!startVideo()) return std::nullopt;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return std::nullopt;
+    DesktopMode d;
+    d.width = mode.w;
+    d.height = mode.h;
+    d.depth = SDL_BITSPERPIXEL(mode.format) == 16 ? 16 : 32;
+    d.refreshHz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return d;
+  }
+
+  bool openWindow(int id, const WindowSpec& spec) override {
+    if (!startVideo()) return false;
+    closeWindow(id);
+    SdlWindow w;
+    w.width = spec.width;
+    w.height = spec.height;
+    w.fullScreen = spec.fullScreen;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    int x = spec.x, y = spec.y;
+    if (spec.fullScreen) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+      x = y = SDL_WINDOWPOS_UNDEFINED;
+    } else {
+      if (spec.flags & 0x80000000u) flags |= SDL_WINDOW_BORDERLESS;
+      if ((spec.flags & 0x70000u) == 0x70000u) flags |= SDL_WINDOW_RESIZABLE;
+      if (spec.flags & 1u) x = y = SDL_WINDOWPOS_CENTERED;
+    }
+    w.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
+    if (!w.window) return failed("cannot open a window");
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) {
+      destroy(w);
+      return failed("cannot draw into a window");
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(w.renderer, &info) == 0) w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (spec.fullScreen) {
+      SDL_RenderSetLogicalSize(w.renderer, spec.width, spec.height);  // aspect kept, black bars
+      SDL_ShowCursor(SDL_DISABLE);
+    }
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderPresent(w.renderer);
+    windows_[id] = w;
+    return true;
+  }
+
+  void closeWindow(int id) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    if (it->second.fullScreen) SDL_ShowCursor(SDL_ENABLE);
+    destroy(it->second);
+    windows_.erase(it);
+  }
+
+  void setCaption(int id, const std::string& title) override {
+    auto it = windows_.find(id);
+    if (it != windows_.end()) SDL_SetWindowTitle(it->second.window, title.c_str());
+  }
+
+  void showPixels(int id, const Surface& pixels) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    SdlWindow& w = it->second;
+    const Uint32 format = pixels.format == PixelFormat::Rgb888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    if (!w.texture || w.textureFormat != pixels.format) {
+      if (w.texture) SDL_DestroyTexture(w.texture);
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, w.fullScreen ? "linear" : "nearest");
+      w.texture = SDL_CreateTexture(w.renderer, format, SDL_TEXTUREACCESS_STREAMING, pixels.width, pixels.height);
+      w.textureFormat = pixels.format;
+      if (!w.texture) return;
+    }
+    SDL_UpdateTexture(w.texture, nullptr, pixels.storage.data(), pixels.pitch);
+    const bool sync = retraceWanted_[id];
+    retraceWanted_[id] = false;
+    if (w.vsync) SDL_RenderSetVSync(w.renderer, sync ? 1 : 0);
+    w.shown = true;
+    render(w);
+    if (sync) paceToRefresh(w);
+  }
+
+  bool windowHasFocus(int id) override {
+    pumpInput();
+    auto it = windows_.find(id);
+    return it != windows_.end() && it->second.focused;
+  }
+
+  bool windowPosition(int id, int& x, int& y) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return false;
+    SDL_GetWindowPosition(it->second.window, &x, &y);
+    return true;
+  }
+
+  bool mousePosition(int id, int& x, int& y) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return false;
+    pumpInput();
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(it->second.window, &wx, &wy);
+    x = gx - wx;
+    y = gy - wy;
+    return x >= 0 && y >= 0 && x < it->second.width && y < it->second.height;
+  }
+
+  int nextEvent(bool wait) override {
+    pumpInput();
+    while (queue_.empty() && wait) {
+      SDL_Event e;
+      if (!videoUp_ || SDL_WaitEvent(&e) != 1) return kEventNone;
+      take(e);
+    }
+    if (queue_.empty()) return kEventNone;
+    const int code = queue_.front();
+    queue_.pop_front();
+    return code;
+  }
+
+  void pumpInput() override {
+    if (!videoUp_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) take(e);
+  }
+
+  bool scanCodeDown(int scanCode) override { return scanCode > 0 && scanCode < 256 && scanDown_[scanCode]; }
+  bool virtualKeyDown(int virtualKey) override {
+    return virtualKey > 0 && virtualKey < 256 && virtualDown_[virtualKey];
+  }
+
+  ConsoleDevice& console() override { return *console_; }
+  DialogDevice& dialogs() override { return *dialogs_; }
+
+ private:
+  bool startVideo() {
+    if (videoUp_) return true;
+    if (videoFailed_) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as usual
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      videoFailed_ = true;
+      std::fprintf(stderr, "quickjolt: no display: %s\n", SDL_GetError());
+      return false;
+    }
+    videoUp_ = true;
+    return true;
+  }
+
+  static bool failed(const char* what) {
+    std::fprintf(stderr, "quickjolt: %s: %s\n", what, SDL_GetError());
+    return false;
+  }
+
+  static void destroy(SdlWindow& w) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    w = SdlWindow();
+  }
+
+  static void render(SdlWindow& w) {
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    if (w.shown && w.texture) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(w.texture, nullptr, nullptr, &tw, &th);
+      const SDL_Rect dest{0, 0, tw, th};
+      SDL_RenderCopy(w.renderer, w.texture, nullptr, &dest);
+    }
+    SDL_RenderPresent(w.renderer);
+  }
+
+  // Without a working vsync, presents that asked for the retrace are paced to the
+  // display's refresh rate instead.
+  void paceToRefresh(SdlWindow& w) {
+    int hz = 60;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(w.window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      hz = mode.refresh_rate;
+    const std::uint64_t period = 1'000'000 / static_cast<std::uint64_t>(hz);
+    const std::uint64_t now = nowMicros();
+    if (w.lastShowMicros && now < w.lastShowMicros + period * 3 / 4) {
+      const std::uint64_t due = w.lastShowMicros + period;
+      sleepMicros(due - now);
+      w.lastShowMicros = due;
+    } else {
+      w.lastShowMicros = now;
+    }
+  }
+
+  SdlWindow* windowOf(Uint32 sdlId) {
+    for (auto& [id, w] : windows_)
+      if (SDL_GetWindowID(w.window) == sdlId) return &w;
+    return nullptr;
+  }
+
+  void take(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (int code = scanCodeOfSdl(e.key.keysym.scancode)) scanDown_[code] = down;
+        if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) virtualDown_[vk] = down;
+        queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
+        break;
+      }
+      case SDL_TEXTINPUT: queue_.push_back(kEventChar); break;
+      case SDL_MOUSEMOTION: queue_.push_back(kEventMouseMove); break;
+      case SDL_MOUSEBUTTONDOWN: queue_.push_back(kEventButtonDown); break;
+      case SDL_MOUSEBUTTONUP: queue_.push_back(kEventButtonUp); break;
+      case SDL_WINDOWEVENT: {
+        SdlWindow* w = windowOf(e.window.windowID);
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: queue_.push_back(kEventClose); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (w) w->focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {  // keys read up in the background
+              scanDown_.fill(false);
+              virtualDown_.fill(false);
+            }
+            queue_.push_back(kEventActivate);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            if (w) render(*w);  // the window's content stays
+            queue_.push_back(kEventPaint);
+            break;
+          default: break;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  bool videoUp_ = false;
+  bool videoFailed_ = false;
+  std::map<int, SdlWindow> windows_;
+  std::map<int, bool> retraceWanted_;
+  std::deque<int> queue_;
+  std::array<bool, 256> scanDown_{};
+  std::array<bool, 256> virtualDown_{};
+  std::unique_ptr<ConsoleDevice> console_;
+  std::unique_ptr<DialogDevice> dialogs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> makeRealDevice() { return std::make_unique<SdlDevice>(); }
+
+}  // namespace qj

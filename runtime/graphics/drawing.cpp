@@ -1,0 +1,69 @@
+// Drawing targets and the 2D primitives on them.
+#include <algorithm>
+
+#include "graphics/graphics_state.h"
+#include "graphics/raster.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+namespace {
+
+Paint paintFor(const Surface& s, int colour) {
+  return Paint{s.pixelOf(colour), (graphics().drawing.mode & kInvertDestination) != 0};
+}
+
+bool outlined() { return (graphics().drawing.mode & kOutlinedShapes) != 0; }
+
+}  // namespace
+
+int MakeColour(int red, int green, int blue) {
+  auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+  return clamp(red) | (clamp(green) << 8) | (clamp(blue) << 16);
+}
+
+Target ScreenTarget() {
+  return graphics().screen.open ? encodeTarget(TargetKind::Screen, 0) : 0;
+}
+
+Target SpriteTarget(int sprite) {
+  return graphics().sprites.find(sprite) ? encodeTarget(TargetKind::Sprite, sprite) : 0;
+}
+
+int BeginDrawing(Target target) {
+  DrawingState& d = graphics().drawing;
+  d = DrawingState();
+  const auto kind = static_cast<TargetKind>(target >> 32);
+  const int number = static_cast<int>(target & 0xFFFFFFFF);
+  if (kind == TargetKind::None || !resolveTarget(kind, number)) return 0;
+  d.kind = kind;
+  d.number = number;
+  return 1;
+}
+
+void EndDrawing() { graphics().drawing = DrawingState(); }
+
+void PlotPixel(int x, int y, int colour) {
+  if (Surface* s = drawingSurface()) plotPixel(*s, x, y, paintFor(*s, colour));
+}
+
+void DrawLineBetween(int x1, int y1, int x2, int y2, int colour) {
+  if (Surface* s = drawingSurface()) drawLine(*s, x1, y1, x2, y2, paintFor(*s, colour), true);
+}
+
+void DrawLineBy(int x, int y, int dx, int dy, int colour) {
+  if (Surface* s = drawingSurface())
+    drawLine(*s, x, y, std::int64_t(x) + dx, std::int64_t(y) + dy, paintFor(*s, colour), false);
+}
+
+void FillBox(int x, int y, int width, int height, int colour) {
+  if (Surface* s = drawingSurface()) fillBox(*s, x, y, width, height, paintFor(*s, colour), outlined());
+}
+
+void FillCircle(int x, int y, int radius, int colour) {
+  if (Surface* s = drawingSurface()) fillCircle(*s, x, y, radius, paintFor(*s, colour), outlined());
+}
+
+void SetFrontColour(int colour) { graphics().drawing.front = colour & 0xFFFFFF; }
+
+void SetDrawingMode(int flags) { graphics().drawing.mode = flags; }

@@ -1,0 +1,169 @@
+#include "graphics/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "graphics/raster.h"
+
+namespace qj {
+
+namespace {
+
+// The default face: a plain sans serif at a size that reads well on 800 x 600 screens.
+constexpr const char* kStandardFamily = "Liberation Sans";
+constexpr int kStandardPixels = 13;
+
+FT_Library freetype() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    return lib;
+  }();
+  return library;
+}
+
+// The font file and face index fontconfig picks for a family name.
+bool matchFace(const std::string& family, bool bold, std::string& file, int& index) {
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* path = nullptr;
+  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+  if (found) {
+    file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+void blendPixel(Surface& s, std::int64_t x, std::int64_t y, int front, int coverage) {
+  if (coverage >= 255) {
+    plotPixel(s, x, y, Paint{s.pixelOf(front), false});
+    return;
+  }
+  const int under = s.colourOf(s.pixelAt(static_cast<int>(x), static_cast<int>(y)));
+  int mixed = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int f = (front >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+    mixed |= ((u * (255 - coverage) + f * coverage + 127) / 255) << shift;
+  }
+  plotPixel(s, x, y, Paint{s.pixelOf(mixed), false});
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::load(const std::string& family, int pixelSize, bool bold,
+                                 bool smooth) {
+  FT_Library lib = freetype();
+  std::string file;
+  int index = 0;
+  if (!lib || pixelSize < 1 || pixelSize > 2000 || !matchFace(family, bold, file, index))
+    return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, file.c_str(), index, &face) != 0) return nullptr;
+  auto font = std::make_unique<Font>();
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+  const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+  font->height_ = ascent + descent;
+  const FT_Int32 loadFlags = FT_LOAD_RENDER | (smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+  for (int c = 0; c < 256; ++c) {
+    Glyph& g = font->glyphs_[c];
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+    if (c < 32 || (c >= 127 && c < 160) || FT_Load_Glyph(face, index, loadFlags) != 0) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    if (!smooth && slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+      FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+    const FT_Bitmap& bm = slot->bitmap;
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.left = slot->bitmap_left;
+    g.top = ascent - slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.coverage.assign(static_cast<std::size_t>(g.width) * g.rows, 0);
+    for (int row = 0; row < g.rows; ++row) {
+      const unsigned char* src = bm.buffer + row * bm.pitch;
+      for (int col = 0; col < g.width; ++col) {
+        std::uint8_t v;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+          v = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+        else
+          v = src[col];
+        g.coverage[static_cast<std::size_t>(row) * g.width + col] = v;
+      }
+    }
+  }
+  FT_Done_Face(face);
+  return font;
+}
+
+const Font& Font::standard() {
+  static const std::unique_ptr<Font> font = [] {
+    auto f = load(kStandardFamily, kStandardPixels, false, false);
+    if (!f) {
+      std::fprintf(stderr, "quickjolt: no font found for \"%s\"; texts stay empty\n",
+                   kStandardFamily);
+      f = std::make_unique<Font>();
+    }
+    return f;
+  }();
+  return *font;
+}
+
+int Font::widthOf(const std::string& text) const {
+  std::int64_t w = 0;
+  for (unsigned char c : text) w += glyphs_[c].advance;
+  return static_cast<int>(std::min<std::int64_t>(w, INT32_MAX));
+}
+
+std::int64_t Font::draw(Surface& target, std::int64_t x, std::int64_t y, const std::string& text,
+                        int front, int back, bool transparent) const {
+  const std::int64_t width = widthOf(text);
+  if (!transparent)
+    fillBox(target, x, y, width, height_, Paint{target.pixelOf(back), false}, false);
+  const Paint ink{target.pixelOf(front), false};
+  std::int64_t pen = x;
+  for (unsigned char c : text) {
+    const Glyph& g = glyphs_[c];
+    const std::int64_t gx = pen + g.left, gy = y + g.top;
+    pen += g.advance;
+    if (gx >= target.width || gy >= target.height || gx + g.width <= 0 || gy + g.rows <= 0)
+      continue;
+    for (int row = 0; row < g.rows; ++row) {
+      const std::int64_t py = gy + row;
+      if (py < 0 || py >= target.height) continue;
+      const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
+      for (int col = 0; col < g.width; ++col) {
+        const std::int64_t px = gx + col;
+        if (cov[col] == 0 || px < 0 || px >= target.width) continue;
+        if (cov[col] == 255)
+          plotPixel(target, px, py, ink);
+        else
+          blendPixel(target, px, py, front, cov[col]);
+      }
+    }
+  }
+  return pen;
+}
+
+}  // namespace qj

@@ -1,0 +1,40 @@
+// Keyboard snapshots by scan code (key position, whatever the layout).
+#include "device/device.h"
+#include "graphics/graphics_state.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+int InitKeyboardInput() { return 1; }
+int InitMouseInput() { return 1; }
+
+void PollKeyboard() {
+  GraphicsState& g = graphics();
+  Device& d = device();
+  d.pumpInput();
+  // Keys read up while a full screen is in the background.
+  const bool background = g.screen.open && g.screen.fullScreen && !d.windowHasFocus(g.screen.deviceWindow);
+  for (int code = 0; code < 256; ++code) g.snapshot[code] = !background && d.scanCodeDown(code);
+}
+
+int KeyHeld(int scanCode) {
+  const GraphicsState& g = graphics();
+  if (scanCode == -1) {
+    for (bool down : g.snapshot)
+      if (down) return 1;
+    return 0;
+  }
+  return scanCode > 0 && scanCode < 256 && g.snapshot[scanCode];
+}
+
+int KeyReleasedNow(int scanCode) {
+  GraphicsState& g = graphics();
+  if (scanCode <= 0 || scanCode >= 256) return 0;
+  if (g.snapshot[scanCode]) {
+    g.seenDown[scanCode] = true;
+    return 0;
+  }
+  if (!g.seenDown[scanCode]) return 0;
+  g.seenDown[scanCode] = false;
+  return 1;
+}

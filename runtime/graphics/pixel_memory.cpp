@@ -1,0 +1,26 @@
+// Direct access to the current target's pixel memory.
+#include "graphics/graphics_state.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+namespace {
+constexpr int kFormat565 = 3;
+constexpr int kFormatXrgb = 7;
+}  // namespace
+
+int PixelBufferFormat() {
+  const Surface* s = drawingSurface();
+  if (!s) return 0;
+  return s->format == PixelFormat::Rgb888 ? kFormatXrgb : kFormat565;
+}
+
+std::uint8_t* PixelBufferAddress() {
+  Surface* s = drawingSurface();
+  return s ? s->storage.data() : nullptr;
+}
+
+int PixelBufferPitch() {
+  const Surface* s = drawingSurface();
+  return s ? s->pitch : 0;
+}

@@ -1,0 +1,97 @@
+// Screens and the frame cycle: opening, clearing, presenting at the frame rate.
+#include <algorithm>
+
+#include "device/device.h"
+#include "graphics/graphics_state.h"
+#include "graphics/raster.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+namespace {
+
+constexpr int kFullScreenWindow = -2;  // the device window of a full screen
+constexpr int kWindowScreenFrameRate = 60;
+
+
+bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
+  screen.back = Surface::make(width, height, format, device().screenRowPadding());
+  return !screen.back.empty();
+}
+
+// Waits until over 1/(rate+1) s has passed since the last present.
+void waitForFrameRate(Screen& screen) {
+  if (screen.frameRate <= 0 || !screen.presentedOnce) return;
+  Device& d = device();
+  const std::uint64_t due = screen.lastPresentMicros + 1'000'000 / (screen.frameRate + 1) + 1;
+  const std::uint64_t now = d.nowMicros();
+  if (now < due) d.sleepMicros(due - now);
+}
+
+}  // namespace
+
+namespace qj {
+int programWindowOfHandle(Handle handle);  // from the window part: its number, or -1
+}
+
+int OpenFullScreen(int width, int height, int depth, const std::string& title) {
+  Screen& screen = graphics().screen;
+  if (screen.open || (depth != 16 && depth != 24 && depth != 32)) return 0;
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
+  WindowSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.title = title;
+  spec.fullScreen = true;
+  if (!device().openWindow(kFullScreenWindow, spec)) return 0;
+  if (!makeBackBuffer(screen, width, height, depth == 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
+    device().closeWindow(kFullScreenWindow);
+    return 0;
+  }
+  screen.open = true;
+  screen.fullScreen = true;
+  screen.deviceWindow = kFullScreenWindow;
+  return 1;
+}
+
+int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, int, int) {
+  Screen& screen = graphics().screen;
+  const int number = programWindowOfHandle(window);
+  if (screen.open || number < 0) return 0;
+  if (!makeBackBuffer(screen, width, height, PixelFormat::Rgb888)) return 0;
+  screen.open = true;
+  screen.hostWindow = number;
+  screen.deviceWindow = number;
+  screen.offsetX = x;
+  screen.offsetY = y;
+  screen.frameRate = kWindowScreenFrameRate;
+  return 1;
+}
+
+void ClearFrame(int colour) {
+  Screen& screen = graphics().screen;
+  if (screen.open) fillSurface(screen.back, screen.back.pixelOf(colour & 0xFFFFFF));
+}
+
+void SetFrameRate(int framesPerSecond) { graphics().screen.frameRate = std::max(framesPerSecond, 0); }
+
+void PresentFrame(int sync) {
+  Screen& screen = graphics().screen;
+  // Without an open output the frame cycle has nowhere to go: end as a closed one would.
+  if (!screen.open) endProgram(0);
+  Device& d = device();
+  if (screen.fullScreen) {
+    // Pending window events are handled here; a close request ends the program.
+    for (int e; (e = d.nextEvent(false)) != kEventNone;)
+      if (e == kEventClose) endProgram(0);
+  }
+  waitForFrameRate(screen);
+  if (sync) d.waitForRetrace(screen.deviceWindow);
+  if (screen.fullScreen) {
+    if (d.windowHasFocus(screen.deviceWindow)) d.showPixels(screen.deviceWindow, screen.back);
+  } else {
+    presentInWindow(screen.hostWindow, screen.back, screen.offsetX, screen.offsetY);
+  }
+  screen.lastPresentMicros = d.nowMicros();
+  screen.presentedOnce = true;
+}

@@ -1,0 +1,57 @@
+// Sprites: off-screen pictures copied plain or keyed to the back buffer.
+#include "device/device.h"
+#include "graphics/graphics_state.h"
+#include "graphics/raster.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+namespace {
+
+bool spritesHidden() {
+  const Screen& s = graphics().screen;
+  return !s.open || (s.fullScreen && !device().windowHasFocus(s.deviceWindow));
+}
+
+void show(int sprite, int x, int y, bool keyed) {
+  const Sprite* s = graphics().sprites.find(sprite);
+  if (!s || spritesHidden()) return;
+  copySurface(graphics().screen.back, s->pixels, x, y, keyed, s->keyPixel);
+}
+
+}  // namespace
+
+
+int InitSpriteSystem() { return 1; }
+
+int MakeSprite(int sprite, int width, int height, int) {
+  Surface pixels = Surface::make(width, height, screenFormat());
+  if (pixels.empty()) return 0;
+  Sprite* s = graphics().sprites.create(sprite);
+  if (!s) return 0;
+  s->pixels = std::move(pixels);
+  s->keyColour = 0;
+  s->keyPixel = 0;
+  return sprite;
+}
+
+void SetSpriteKeyColour(int sprite, int colour) {
+  if (Sprite* s = graphics().sprites.find(sprite)) {
+    s->keyColour = colour & 0xFFFFFF;
+    s->keyPixel = s->pixels.pixelOf(s->keyColour);
+  }
+}
+
+void ShowSprite(int sprite, int x, int y) { show(sprite, x, y, false); }
+void ShowSpriteKeyed(int sprite, int x, int y) { show(sprite, x, y, true); }
+
+int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by) {
+  const Sprite* sa = graphics().sprites.find(a);
+  const Sprite* sb = graphics().sprites.find(b);
+  if (!sa || !sb) return 0;
+  const std::int64_t aRight = std::int64_t(ax) + sa->pixels.width;
+  const std::int64_t aBottom = std::int64_t(ay) + sa->pixels.height;
+  const std::int64_t bRight = std::int64_t(bx) + sb->pixels.width;
+  const std::int64_t bBottom = std::int64_t(by) + sb->pixels.height;
+  return ax < bRight && bx < aRight && ay < bBottom && by < aBottom;
+}

@@ -1,0 +1,13 @@
+// Running a program's main routine under the runtime.
+#pragma once
+
+namespace qj {
+
+using ProgramEntry = int (*)();
+
+// Runs `entry` under the real devices (windows, terminal, clock) and returns the
+// process exit code: the entry's own result, or the code with which the runtime
+// ended it (0 when its output was closed or could not be opened).
+int runProgram(const char* name, ProgramEntry entry);
+
+}  // namespace qj

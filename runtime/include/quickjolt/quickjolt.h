@@ -1,0 +1,158 @@
+// The Quickjolt runtime: every operation a program of the collection may call.
+//
+// Positions are integer pixels, origin top-left, y down; a position is the top-left
+// corner of what is placed. Colours are colour integers red + green*256 + blue*65536,
+// each component 0..255. Objects (sprites, fonts, windows, files) are small numbers the
+// program chooses from 0; -1 asks for a new number, which is returned. Operations
+// report failure by returning 0 and never crash on bad arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+using Handle = std::intptr_t;  // a system handle (window, font); 0 is none
+
+// ---- Colours --------------------------------------------------------------------
+int MakeColour(int red, int green, int blue);  // components clamped to 0..255
+
+// ---- Preparation ----------------------------------------------------------------
+int InitSpriteSystem();    // nonzero on success
+int InitKeyboardInput();   // nonzero on success
+int InitMouseInput();      // nonzero on success
+
+// ---- Screens --------------------------------------------------------------------
+// A full screen w x h of depth 16, 24 or 32 bits, scaled over the whole display with
+// its aspect kept; hides the cursor. Nonzero on success, 0 when no display is there.
+int OpenFullScreen(int width, int height, int depth, const std::string& title);
+// A double-buffered w x h screen inside window `window` at client offset (x, y).
+// stretch, right and bottom are accepted for compatibility; the screen is shown 1:1.
+int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int stretch,
+                       int right, int bottom);
+void ClearFrame(int colour = 0);         // fills the whole back buffer
+void PresentFrame(int sync = 1);         // shows the back buffer; 1 waits for the retrace
+void SetFrameRate(int framesPerSecond);  // presents at most this often (0: no cap)
+
+// ---- Drawing targets --------------------------------------------------------------
+using Target = std::intptr_t;
+Target ScreenTarget();             // the back buffer of the open screen (0 if none)
+Target SpriteTarget(int sprite);   // the pixels of sprite n (0 if no such sprite)
+// Draw on `target` until EndDrawing; resets front colour black, text background
+// white, drawing mode 0 and the default font. Nonzero on success.
+int BeginDrawing(Target target);
+void EndDrawing();
+
+// ---- 2D drawing on the current target (clipped; silently nothing without one) ----
+void PlotPixel(int x, int y, int colour);
+void DrawLineBetween(int x1, int y1, int x2, int y2, int colour);  // both ends drawn
+void DrawLineBy(int x, int y, int dx, int dy, int colour);  // towards (x+dx, y+dy), end excluded
+void FillBox(int x, int y, int width, int height, int colour);  // x..x+w-1, y..y+h-1
+void FillCircle(int x, int y, int radius, int colour);  // x-r..x+r-1, y-r..y+r-1; r <= 0 none
+void SetFrontColour(int colour);      // colour of texts drawn without colours of their own
+void SetDrawingMode(int flags);       // 1 transparent text background, 2 invert, 4 outlines
+enum { kTransparentText = 1, kInvertDestination = 2, kOutlinedShapes = 4 };
+
+// ---- Direct pixel memory of the current target (valid until EndDrawing) ----------
+// 1 palettised, 2 16-bit 5-5-5, 3 16-bit 5-6-5, 4 24-bit red lowest, 5 24-bit red
+// highest, 6 32-bit red in the lowest byte, 7 32-bit 0x00RRGGBB; 0 without pixel memory.
+int PixelBufferFormat();
+std::uint8_t* PixelBufferAddress();  // first byte of the top row; nullptr without one
+int PixelBufferPitch();              // bytes from one row to the next; 0 without one
+
+// ---- Text -----------------------------------------------------------------------
+// Draws `text` (one byte per character, Latin-1) with its cell's top-left corner at
+// (x, y) over a background box (unless mode 1); returns the x just after the text.
+int DrawTextAt(int x, int y, const std::string& text);
+int DrawTextAt(int x, int y, const std::string& text, int front);
+int DrawTextAt(int x, int y, const std::string& text, int front, int back);
+int TextWidthOf(const std::string& text);   // pixels, in the selected font
+int TextHeightOf(const std::string& text);  // pixels, in the selected font
+enum { kBoldFace = 256 };
+// Loads face `face` (a font family name, found with fontconfig) at `points` (at 96 dpi),
+// style 0 or kBoldFace, as font n (-1: a new number, returned). 0 on failure.
+int LoadFontFace(int font, const std::string& face, int points, int style = 0);
+Handle FontHandle(int font);  // 0 when font n is not loaded
+void UseFont(Handle font);    // selects a font for the current target; -1 the default font
+
+// ---- Sprites --------------------------------------------------------------------
+// Sprite n of w x h pixels (1..16384 each), black, with black as key colour. `flags`
+// is accepted for compatibility. Returns n (or the new number for -1), 0 on failure
+// (for sprite 0 success is also 0: test with SpriteTarget).
+int MakeSprite(int sprite, int width, int height, int flags = 0);
+void SetSpriteKeyColour(int sprite, int colour);
+void ShowSprite(int sprite, int x, int y);       // plain copy to the back buffer, clipped
+void ShowSpriteKeyed(int sprite, int x, int y);  // skips pixels of the key colour
+// Nonzero when sprite a at (ax, ay) and sprite b at (bx, by) share a pixel.
+int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by);
+
+// ---- Keyboard (scan codes by key position) ----------------------------------------
+enum {
+  kScanEscape = 1, kScanReturn = 28, kScanSpace = 57, kScanF1 = 59,
+  kScanUp = 200, kScanLeft = 203, kScanRight = 205, kScanDown = 208
+};
+void PollKeyboard();                // takes a snapshot of every key
+int KeyHeld(int scanCode);          // nonzero while down in the snapshot; -1: any key
+int KeyReleasedNow(int scanCode);   // nonzero once when a key an earlier call saw down is up
+
+// ---- Random numbers ---------------------------------------------------------------
+int RandomUpTo(int max);  // uniform over 0..max inclusive; 0 for max <= 0
+
+// ---- Windows --------------------------------------------------------------------
+enum : unsigned {
+  kWindowDefault = 0xC80000u,    // title bar and close box
+  kWindowSizable = 0x70000u,     // minimise and maximise boxes, sizable frame
+  kWindowCentred = 1u,           // centred on the desktop
+  kWindowBorderless = 0x80000000u
+};
+enum { CloseRequested = 16 };
+// Window n with a w x h client area at desktop position (x, y); returns its system
+// handle, 0 on failure.
+Handle OpenAppWindow(int window, int x, int y, int width, int height, const std::string& title,
+                     unsigned flags = kWindowDefault);
+int NextWindowEvent();   // 0 when nothing is pending, else handles one event: its code
+int AwaitWindowEvent();  // waits for an event and handles it: its code
+void SetWindowCaption(int window, const std::string& text);
+void SetWindowBackground(int window, int colour);  // -1: the system default
+int WindowMouseX(int window);  // cursor in client pixels, -1 outside the client area
+int WindowMouseY(int window);
+Handle WindowHandle(int window);  // 0 when window n is not open
+int WindowLeft(int window);       // desktop position of the client area
+int WindowTop(int window);
+
+// ---- Console (a character grid: one byte and one attribute per cell) --------------
+// Colour indexes 0..15 in text-console order: 0 black, 1 dark blue, 2 dark green,
+// 3 dark cyan, 4 dark red, 5 dark magenta, 6 brown, 7 light grey, 8 dark grey, 9 blue,
+// 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
+int ConsoleOpen();                   // 1 on success, 0 without a terminal
+void ConsoleClose();
+void ConsoleCharGrid(int gridMode);  // 1: grid mode (no interpretation, no wrap); 0: line mode
+void ConsoleMoveTo(int column, int row);  // grid mode only; from 0
+void ConsoleColours(int front, int back);  // ignored when either exceeds 15
+void ConsoleWipe();                  // grid mode only: all blank in the current colours
+void ConsolePrint(const std::string& text);
+void ConsolePrintLine(const std::string& text);  // adds CR LF
+std::string ConsoleInputLine();      // waits for Return; the typed line
+
+// ---- Files ----------------------------------------------------------------------
+std::int64_t FileSizeOf(const std::string& path);  // bytes; -1 missing or empty path, -2 directory
+int OpenForReading(int file, const std::string& path);  // nonzero on success
+enum { kTextUtf8 = 1 };
+// The next line without its end (LF, CR, CR LF or the end of the file); with kTextUtf8
+// code points 0..255 become one byte each and a malformed line reads as empty.
+std::string ReadTextLine(int file, int format = 0);
+int AtEndOfFile(int file);           // nonzero when no further byte can be read
+void CloseFileHandle(int file);
+
+// ---- Dialogs --------------------------------------------------------------------
+// The desktop's open-file dialog; pattern "Name|*.ext|Name|*.*", `index` preselects a
+// filter. The chosen full path, or an empty text on cancel.
+std::string ChooseOpenFile(const std::string& title, const std::string& defaultPath,
+                           const std::string& pattern, int index);
+enum { kMessageNoIcon = 0, kMessageErrorIcon = 16 };
+// A modal box with an OK button (single carriage returns break lines); the button.
+int ShowMessageBox(const std::string& title, const std::string& text, int flags);
+
+// ---- System functions -------------------------------------------------------------
+void Sleep(int milliseconds);
+std::uint32_t GetTickCount();        // milliseconds since the system started
+enum { VK_RETURN = 13, VK_ESCAPE = 27 };
+short GetAsyncKeyState(int virtualKey);  // nonzero (high bit) while the key is down
