@@ -1,0 +1,113 @@
+// Presenting frames: pacing by the frame rate and the retrace on the virtual clock.
+#include "headless_fixture.h"
+
+class FrameCycleTest : public HeadlessTest {
+ protected:
+  // Virtual times at which `count` presents were shown.
+  std::vector<std::uint64_t> presentTimes(int count, int sync) {
+    std::vector<std::uint64_t> times;
+    for (int i = 0; i < count; ++i) {
+      PresentFrame(sync);
+      times.push_back(headless->nowMicros());
+    }
+    return times;
+  }
+};
+
+TEST_F(FrameCycleTest, WindowScreenStartsAtSixtyFramesPerSecond) {
+  openWindowScreen();
+  const auto t = presentTimes(61, 0);
+  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_GT(t[i] - t[i - 1], 1'000'000u / 61) << i;
+  EXPECT_NEAR(static_cast<double>(t.back() - t.front()), 1e6 * 60 / 61, 2000);
+}
+
+TEST_F(FrameCycleTest, FrameRateCapsAndZeroRemovesTheCap) {
+  openWindowScreen();
+  const struct { int rate; std::uint64_t minGap; } cases[] = {{30, 1'000'000 / 31}, {100, 1'000'000 / 101}};
+  for (const auto& c : cases) {
+    SetFrameRate(c.rate);
+    const auto t = presentTimes(5, 0);
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      EXPECT_GT(t[i] - t[i - 1], c.minGap) << c.rate;
+      EXPECT_LT(t[i] - t[i - 1], c.minGap + 100) << c.rate;
+    }
+  }
+  SetFrameRate(0);
+  const auto t = presentTimes(3, 0);
+  EXPECT_EQ(t[2], t[0]);  // no cap and no retrace: no wait at all
+}
+
+TEST_F(FrameCycleTest, SyncWaitsForTheNextRetrace) {
+  openWindowScreen();
+  SetFrameRate(0);
+  const auto t = presentTimes(4, 1);
+  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_NEAR(static_cast<double>(t[i] - t[i - 1]), 1e6 / 60, 1);
+}
+
+TEST_F(FrameCycleTest, PresentWithoutAScreenEndsTheProgramQuietly) {
+  try {
+    PresentFrame();
+    FAIL() << "the frame cycle went on without an output";
+  } catch (const qj::ProgramEnded& ended) {
+    EXPECT_EQ(ended.code, 0);
+    EXPECT_FALSE(ended.stopped);
+  }
+}
+
+TEST_F(FrameCycleTest, SleepAndTickCountUseTheVirtualClock) {
+  const std::uint32_t before = GetTickCount();
+  Sleep(250);
+  EXPECT_EQ(GetTickCount() - before, 250u);
+  Sleep(-5);
+  EXPECT_EQ(GetTickCount() - before, 250u);
+}
+
+TEST_F(FrameCycleTest, ABusyWaitOnTheTickCountStillEnds) {
+  const std::uint32_t start = GetTickCount();
+  while (GetTickCount() - start < 20) {}
+  SUCCEED();
+}
+
+TEST(HeadlessRun, FrameLimitStopsTheProgram) {
+  qj::HeadlessOptions options;
+  options.maxFrames = 3;
+  int shown = 0;
+  options.onFrame = [&](const qj::Frame& f) {
+    ++shown;
+    ASSERT_NE(f.pixels, nullptr);
+    EXPECT_EQ(f.pixels->width, 320);
+  };
+  const auto result = qj::runHeadless(
+      [] {
+        const Handle w = OpenAppWindow(0, 0, 0, 320, 200, "t");
+        OpenScreenInWindow(w, 0, 0, 320, 200, 0, 0, 0);
+        for (;;) PresentFrame();
+        return 5;
+      },
+      options);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.frames, 3);
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(result.frameMicros.size(), 3u);
+}
+
+TEST(HeadlessRun, ProgramWithoutDisplayEndsWithZero) {
+  qj::HeadlessOptions options;
+  options.hasDisplay = false;
+  const auto result = qj::runHeadless(
+      [] {
+        const Handle w = OpenAppWindow(0, 0, 0, 320, 200, "t");
+        OpenScreenInWindow(w, 0, 0, 320, 200, 0, 0, 0);
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(OpenFullScreen(640, 480, 32, "x"), 0);
+        for (;;) {
+          NextWindowEvent();
+          PresentFrame();
+        }
+        return 5;
+      },
+      options);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.frames, 0);
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages everything the collection needs to build, run and be
+# tested. Idempotent; run as root (or with sudo available) on a fresh Debian machine.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config git
+  # runtime libraries
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libgtk-3-dev
+  libncurses-dev
+  # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback
+  fonts-liberation2 fonts-dejavu-core fontconfig
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
+  xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All packages are installed."
+  exit 0
+fi
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
