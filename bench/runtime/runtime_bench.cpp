@@ -1,0 +1,357 @@
+// Pixels per second of the runtime's drawing operations on an 800 x 600 screen, each beside
+// the SDL2 software path that does the same work on an SDL_Surface of the same pixel format.
+// Before anything is timed every pair draws the same placements on both surfaces and the
+// pixels are compared; after the run a table pairs the rows: ours, SDL's and ours/SDL.
+//
+// SDL's side of each row:
+//   FillBox          SDL_FillRect
+//   FillCircle       SDL_FillRects with the disc's row spans worked out beforehand, so only
+//                    the filling is timed on SDL's side (SDL has no circle of its own)
+//   ShowSprite       SDL_BlitSurface from a surface of the same format
+//   ShowSpriteKeyed  SDL_BlitSurface from a surface with SDL_SetColorKey
+//   DrawTextAt       SDL_FillRect for the background, then SDL_BlitSurface of one colour-keyed
+//                    surface per character, made beforehand from the same glyphs (SDL_ttf is
+//                    not available, and would cost more: this is the bitmap-font path)
+//   ClearFrame       SDL_FillRect of the whole surface
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/lifecycle.h"
+#include "device/headless_device.h"
+#include "graphics/font.h"
+#include "quickjolt/quickjolt.h"
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr int kPlacements = 16;  // positions each row cycles through
+constexpr int kGroundColour = 0x402010;
+constexpr int kBoxColour = 0x20C060;
+constexpr int kKeyColour = 0xFF00FF;  // magenta: the sprites' and glyphs' key colour
+constexpr int kPlainSprite = 1;      // sprite numbers start here, one per size
+const char* const kText = "Score 004250   Lives 3   Level 12";
+
+SDL_Surface* sdlScreen = nullptr;
+
+struct Point {
+  int x, y;
+};
+using Placements = std::array<Point, kPlacements>;
+
+// Top-left corners for a w x h shape wholly on the screen, spread over it, with starting
+// columns of every alignment.
+Placements placementsFor(int w, int h) {
+  Placements p{};
+  for (int i = 0; i < kPlacements; ++i)
+    p[i] = {(i * 97 + 5) % (kScreenWidth - w + 1), (i * 61 + 3) % (kScreenHeight - h + 1)};
+  return p;
+}
+
+std::uint32_t sdlPixel(int colour) {
+  return SDL_MapRGB(sdlScreen->format, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+SDL_Surface* makeSdlSurface(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  if (!s) {
+    std::fprintf(stderr, "runtime_bench: SDL_CreateRGBSurfaceWithFormat: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+  return s;
+}
+
+// ---- Timing and pairing ----------------------------------------------------------
+
+template <class Draw>
+void timeDrawing(benchmark::State& state, std::int64_t pixels, const Draw& draw) {
+  int i = 0;
+  for (auto _ : state) {
+    draw(i);
+    i = (i + 1) % kPlacements;
+  }
+  state.counters["pixels/s"] =
+      benchmark::Counter(double(pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+struct Pair {
+  std::string operation, size;
+  bool samePixels;
+};
+std::vector<Pair> pairs;
+
+// Both sides draw every placement over the same ground; true when the pictures agree.
+template <class Ours, class Sdl>
+bool drawSamePixels(const Ours& ours, const Sdl& sdl) {
+  ClearFrame(kGroundColour);
+  SDL_FillRect(sdlScreen, nullptr, sdlPixel(kGroundColour));
+  for (int i = 0; i < kPlacements; ++i) {
+    ours(i);
+    sdl(i);
+  }
+  const std::uint8_t* ourRows = PixelBufferAddress();
+  const auto* sdlRows = static_cast<const std::uint8_t*>(sdlScreen->pixels);
+  for (int y = 0; y < kScreenHeight; ++y)
+    if (std::memcmp(ourRows + std::size_t(y) * PixelBufferPitch(),
+                    sdlRows + std::size_t(y) * sdlScreen->pitch, kScreenWidth * 4) != 0)
+      return false;
+  return true;
+}
+
+template <class Ours, class Sdl>
+void addPair(const std::string& operation, const std::string& size, std::int64_t pixels,
+             Ours ours, Sdl sdl) {
+  pairs.push_back({operation, size, drawSamePixels(ours, sdl)});
+  const std::string name = operation + "/" + size;
+  benchmark::RegisterBenchmark((name + "/ours").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, ours); });
+  benchmark::RegisterBenchmark((name + "/SDL").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
+}
+
+std::string sizeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// Shows the usual console output and keeps each row's pixels per second: the median of
+// the repetitions (or the one run).
+class PairingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("pixels/s");
+      if (run.error_occurred || rate == run.counters.end()) continue;
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration)
+        repetitions_[name].push_back(rate->second.value);
+      else if (run.aggregate_name == "median")
+        medians_[name] = rate->second.value;
+    }
+  }
+
+  // Pixels per second of a row, 0 when it did not run.
+  double rateOf(const std::string& name) {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    auto it = repetitions_.find(name);
+    if (it == repetitions_.end() || it->second.empty()) return 0;
+    std::vector<double>& v = it->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> repetitions_;
+  std::map<std::string, double> medians_;
+};
+
+std::string perSecond(double rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%8.1f M", rate / 1e6);
+  return text;
+}
+
+// Returns false when a pair drew different pixels.
+bool printTable(PairingReporter& reporter) {
+  std::vector<double> ratios;
+  std::string lowestRow;
+  bool allSame = true;
+  std::printf("\n%-16s %-9s %14s %14s %9s  %s\n", "operation", "size", "ours px/s", "SDL px/s",
+              "ours/SDL", "same pixels");
+  for (const Pair& p : pairs) {
+    const std::string name = p.operation + "/" + p.size;
+    const double ours = reporter.rateOf(name + "/ours"), sdl = reporter.rateOf(name + "/SDL");
+    allSame = allSame && p.samePixels;
+    if (ours <= 0 || sdl <= 0) continue;
+    const double ratio = ours / sdl;
+    if (ratios.empty() || ratio < *std::min_element(ratios.begin(), ratios.end()))
+      lowestRow = p.operation + " " + p.size;
+    ratios.push_back(ratio);
+    std::printf("%-16s %-9s %14s %14s %8.2fx  %s\n", p.operation.c_str(), p.size.c_str(),
+                perSecond(ours).c_str(), perSecond(sdl).c_str(), ratio,
+                p.samePixels ? "yes" : "NO");
+  }
+  if (!ratios.empty()) {
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    std::printf("\nmedian ours/SDL %.2fx, lowest %.2fx (%s) over %zu rows\n", median, sorted[0],
+                lowestRow.c_str(), n);
+  }
+  if (!allSame) std::printf("some pairs drew different pixels: their rows compare unlike work\n");
+  return allSame;
+}
+
+// ---- The rows ----------------------------------------------------------------------
+
+void addFillBoxes() {
+  const std::uint32_t pixel = sdlPixel(kBoxColour);
+  for (auto [w, h] : {std::pair{8, 8}, std::pair{64, 32}, std::pair{256, 256}}) {
+    const Placements at = placementsFor(w, h);
+    addPair("FillBox", sizeName(w, h), std::int64_t(w) * h,
+            [=](int i) { FillBox(at[i].x, at[i].y, w, h, kBoxColour); },
+            [=](int i) {
+              SDL_Rect r{at[i].x, at[i].y, w, h};
+              SDL_FillRect(sdlScreen, &r, pixel);
+            });
+  }
+}
+
+// The row spans of a disc of radius r over the square cx-r..cx+r-1, cy-r..cy+r-1: a pixel
+// is in when its centre lies within r of the corner (cx, cy).
+std::vector<SDL_Rect> discSpans(int cx, int cy, int r) {
+  std::vector<SDL_Rect> spans;
+  const std::int64_t limit = 4 * std::int64_t(r) * r;
+  for (int py = cy - r; py < cy + r; ++py) {
+    const std::int64_t a = 2 * std::int64_t(py - cy) + 1;
+    int k = -1;
+    while ((2 * std::int64_t(k + 1) + 1) * (2 * std::int64_t(k + 1) + 1) + a * a <= limit) ++k;
+    if (k >= 0) spans.push_back(SDL_Rect{cx - k - 1, py, 2 * k + 2, 1});
+  }
+  return spans;
+}
+
+void addFillCircles() {
+  const std::uint32_t pixel = sdlPixel(kBoxColour);
+  for (int r : {8, 64}) {
+    const Placements at = placementsFor(2 * r, 2 * r);
+    std::vector<std::vector<SDL_Rect>> spans;
+    for (const Point& p : at) spans.push_back(discSpans(p.x + r, p.y + r, r));
+    std::int64_t pixels = 0;
+    for (const SDL_Rect& s : spans[0]) pixels += s.w;
+    std::string size = "r";
+    size += std::to_string(r);
+    addPair("FillCircle", size, pixels,
+            [=](int i) { FillCircle(at[i].x + r, at[i].y + r, r, kBoxColour); },
+            [=](int i) {
+              SDL_FillRects(sdlScreen, spans[i].data(), int(spans[i].size()), pixel);
+            });
+  }
+}
+
+// A game-like sprite: a striped ellipse on the key colour, about 40% of it key.
+int spritePixelColour(int x, int y, int w, int h) {
+  const double ex = (x + 0.5 - w / 2.0) / (w / 2.0), ey = (y + 0.5 - h / 2.0) / (h / 2.0);
+  if (ex * ex + ey * ey > 1 || (y / 4) % 4 == 3) return kKeyColour;
+  const int colour = MakeColour(x * 5, y * 3 + 1, (x + y) * 2);
+  return colour == kKeyColour ? colour ^ 0x100 : colour;
+}
+
+void addSprites() {
+  int number = kPlainSprite;
+  for (auto [w, h] : {std::pair{64, 32}, std::pair{256, 256}}) {
+    MakeSprite(number, w, h);
+    SetSpriteKeyColour(number, kKeyColour);
+    BeginDrawing(SpriteTarget(number));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) PlotPixel(x, y, spritePixelColour(x, y, w, h));
+    SDL_Surface* plain = makeSdlSurface(w, h);
+    SDL_Surface* keyed = makeSdlSurface(w, h);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* from = PixelBufferAddress() + std::size_t(y) * PixelBufferPitch();
+      std::memcpy(static_cast<std::uint8_t*>(plain->pixels) + std::size_t(y) * plain->pitch, from, w * 4);
+      std::memcpy(static_cast<std::uint8_t*>(keyed->pixels) + std::size_t(y) * keyed->pitch, from, w * 4);
+    }
+    SDL_SetColorKey(keyed, SDL_TRUE, sdlPixel(kKeyColour));
+    BeginDrawing(ScreenTarget());
+
+    const Placements at = placementsFor(w, h);
+    const int sprite = number++;
+    auto blit = [at](SDL_Surface* from, int i) {
+      SDL_Rect to{at[i].x, at[i].y, 0, 0};
+      SDL_BlitSurface(from, nullptr, sdlScreen, &to);
+    };
+    addPair("ShowSprite", sizeName(w, h), std::int64_t(w) * h,
+            [=](int i) { ShowSprite(sprite, at[i].x, at[i].y); },
+            [=](int i) { blit(plain, i); });
+    addPair("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h,
+            [=](int i) { ShowSpriteKeyed(sprite, at[i].x, at[i].y); },
+            [=](int i) { blit(keyed, i); });
+  }
+}
+
+void addText() {
+  // One colour-keyed surface per character, inked in the default front colour (black).
+  const qj::Font& font = qj::Font::standard();
+  std::array<SDL_Surface*, 256> glyphs{};
+  for (int c = 0; c < 256; ++c) {
+    const qj::Glyph& g = font.glyph(static_cast<unsigned char>(c));
+    if (g.width <= 0 || g.rows <= 0) continue;
+    SDL_Surface* s = makeSdlSurface(g.width, g.rows);
+    for (int y = 0; y < g.rows; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < g.width; ++x)
+        row[x] = g.coverage[std::size_t(y) * g.width + x] ? sdlPixel(0) : sdlPixel(kKeyColour);
+    }
+    SDL_SetColorKey(s, SDL_TRUE, sdlPixel(kKeyColour));
+    glyphs[c] = s;
+  }
+  const std::string text = kText;
+  const int w = TextWidthOf(text), h = TextHeightOf(text);
+  const std::uint32_t background = sdlPixel(0xFFFFFF);
+  const Placements at = placementsFor(w, h);
+  addPair("DrawTextAt", sizeName(w, h), std::int64_t(w) * h,
+          [=](int i) { DrawTextAt(at[i].x, at[i].y, text); },
+          [=, &font](int i) {
+            SDL_Rect cell{at[i].x, at[i].y, w, h};
+            SDL_FillRect(sdlScreen, &cell, background);
+            int pen = at[i].x;
+            for (unsigned char c : text) {
+              const qj::Glyph& g = font.glyph(c);
+              if (glyphs[c]) {
+                SDL_Rect to{pen + g.left, at[i].y + g.top, 0, 0};
+                SDL_BlitSurface(glyphs[c], nullptr, sdlScreen, &to);
+              }
+              pen += g.advance;
+            }
+          });
+}
+
+void addClearFrame() {
+  const std::uint32_t pixel = sdlPixel(kGroundColour);
+  addPair("ClearFrame", sizeName(kScreenWidth, kScreenHeight),
+          std::int64_t(kScreenWidth) * kScreenHeight, [](int) { ClearFrame(kGroundColour); },
+          [=](int) { SDL_FillRect(sdlScreen, nullptr, pixel); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  qj::HeadlessDevice device{qj::HeadlessOptions()};
+  qj::setDevice(&device);
+  qj::startRuntime(1);
+  const Handle window = OpenAppWindow(0, 0, 0, kScreenWidth, kScreenHeight, "bench");
+  if (!window || !OpenScreenInWindow(window, 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0) ||
+      !BeginDrawing(ScreenTarget())) {
+    std::fprintf(stderr, "runtime_bench: no headless screen\n");
+    return 1;
+  }
+  sdlScreen = makeSdlSurface(kScreenWidth, kScreenHeight);
+
+  addFillBoxes();
+  addFillCircles();
+  addSprites();
+  addText();
+  addClearFrame();
+
+  PairingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const bool same = printTable(reporter);
+  benchmark::Shutdown();
+
+  EndDrawing();
+  qj::stopRuntime();
+  qj::setDevice(nullptr);
+  return same ? 0 : 1;
+}
