@@ -1,0 +1,77 @@
+// plasma: a red plasma whose waves drift diagonally over an 800 x 600 full screen, every
+// pixel computed from a sine table and written straight into the back buffer's memory.
+// Keys: Escape quits.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <quickjolt/numbers.h>
+#include <quickjolt/quickjolt.h>
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr int kSineEntries = 1600;  // five periods of 320 entries, 1.125 degrees apart
+constexpr int kOffsetStep = 6;
+constexpr int kOffsetLimit = 320;   // an offset past this starts again at 0
+constexpr int kFormatRedLowest = 6;
+constexpr int kFormatRedInBits16 = 7;
+
+std::array<std::int32_t, kSineEntries> sine;  // 0..64
+std::array<std::uint32_t, 256> palette;       // red intensity i in the screen's layout
+std::int32_t offset;
+
+void drawRow(std::uint8_t* row, const std::int32_t* waveX, const std::int32_t* waveXY,
+             std::int32_t waveY);
+
+}  // namespace
+
+int plasmaMain() {
+  InitSpriteSystem();
+  InitKeyboardInput();
+  if (!OpenFullScreen(kScreenWidth, kScreenHeight, 32, "Plasma")) return 0;
+  BeginDrawing(ScreenTarget());
+  const int format = PixelBufferFormat();
+  EndDrawing();
+  if (format != kFormatRedLowest && format != kFormatRedInBits16) return 0;
+
+  for (int i = 0; i < kSineEntries; ++i) {
+    const double angle = i * double(1.125f) * double(3.14159265f) / double(180.0f);
+    sine[i] = qj::roundEven(32.0 + 32.0 * std::sin(angle));
+  }
+  for (std::uint32_t i = 0; i < palette.size(); ++i)
+    palette[i] = format == kFormatRedLowest ? i : i * 65536;
+  offset = 0;
+
+  for (;;) {
+    PollKeyboard();
+    BeginDrawing(ScreenTarget());
+    std::uint8_t* pixels = PixelBufferAddress();
+    const int pitch = PixelBufferPitch();
+    for (int y = 0; y < kScreenHeight; ++y) {
+      drawRow(pixels, &sine[offset], &sine[y], sine[y + offset]);
+      pixels += pitch;
+    }
+    offset += kOffsetStep;
+    if (offset > kOffsetLimit) offset = 0;
+    EndDrawing();
+    PresentFrame();
+    if (KeyHeld(kScanEscape)) return 0;
+  }
+}
+
+namespace {
+
+// One row: pixel x takes the palette entry of waveX[x] + waveXY[x] + waveY (0..192).
+// Built for AVX2 where the processor has it, so the palette lookups run eight at a time.
+__attribute__((target_clones("avx2", "default")))
+void drawRow(std::uint8_t* row, const std::int32_t* waveX, const std::int32_t* waveXY,
+             std::int32_t waveY) {
+  for (int x = 0; x < kScreenWidth; ++x) {
+    const std::uint32_t value = palette[waveX[x] + waveXY[x] + waveY];
+    std::memcpy(row + 4 * x, &value, 4);  // rows need not be 4-byte aligned
+  }
+}
+
+}  // namespace
