@@ -1,5 +1,6 @@
 #include "device/headless_device.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/lifecycle.h"
@@ -154,6 +155,13 @@ bool HeadlessDevice::advanceScript() {
   if (nextScript_ >= options_.script.size()) return false;
   applyEventsOfFrame(options_.script[nextScript_].frame);
   return true;
+}
+
+void HeadlessDevice::addScriptEvent(const ScriptEvent& event) {
+  auto& script = options_.script;
+  const auto at = std::upper_bound(script.begin() + static_cast<std::ptrdiff_t>(nextScript_), script.end(),
+                                   event.frame, [](int frame, const ScriptEvent& e) { return frame < e.frame; });
+  script.insert(at, event);
 }
 
 void HeadlessDevice::applyEventsOfFrame(int frame) {

@@ -87,6 +87,9 @@ class HeadlessDevice final : public Device {
   // Makes the script's next frame's events happen now, for a program that waits
   // without showing frames; false when the script has nothing more.
   bool advanceScript();
+  // Adds an event to the script while the program runs (a test steering a program by
+  // what its frames show); an event for a frame already begun acts at the next frame.
+  void addScriptEvent(const ScriptEvent& event);
   void pushEvent(int code) { events_.push_back(code); }
   void setWindowFocus(int id, bool focused);
   void noteMessage(const std::string& line) { result_.messages.push_back(line); }
