@@ -61,6 +61,10 @@ class Device {
   virtual void setCaption(int id, const std::string& title) = 0;
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
   virtual void showPixels(int id, const Surface& pixels) = 0;
+  // A present of full screen `id` while it is in the background: nothing is shown (the
+  // headless device still counts it as a frame).
+  virtual void presentHidden(int id) { (void)id; }
+  // The focus as the last events taken left it (PollKeyboard and PresentFrame take them).
   virtual bool windowHasFocus(int id) = 0;
   virtual bool windowPosition(int id, int& x, int& y) = 0;  // desktop position of client area
   // Cursor position in the client area of `id`; false when outside or unknown.

@@ -17,7 +17,8 @@
 
 namespace qj {
 
-// One recorded frame: a picture (screen or client area) or a console grid.
+// One recorded frame: a picture (screen or client area) or a console grid; neither for a
+// present of a full screen in the background, which shows nothing.
 struct Frame {
   int number = 0;  // 1-based
   const Surface* pixels = nullptr;
@@ -61,6 +62,7 @@ class HeadlessDevice final : public Device {
   void closeWindow(int id) override;
   void setCaption(int id, const std::string& title) override;
   void showPixels(int id, const Surface& pixels) override;
+  void presentHidden(int) override { recordFrame(nullptr, nullptr); }
   bool windowHasFocus(int id) override;
   bool windowPosition(int id, int& x, int& y) override;
   bool mousePosition(int id, int& x, int& y) override;

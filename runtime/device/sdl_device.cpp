@@ -57,7 +57,16 @@ class SdlDevice final : public Device {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
   }
 
-  void waitForRetrace(int id) override { retraceWanted_[id] = true; }
+  void waitForRetrace(int id) override {
+    auto it = windows_.find(id);
+    // A full screen in the background shows nothing, but its presents keep to the
+    // display's refresh rate instead of spinning.
+    if (it != windows_.end() && it->second.fullScreen && !it->second.focused) {
+      paceToRefresh(it->second);
+      return;
+    }
+    retraceWanted_[id] = true;
+  }
 
   std::optional<DesktopMode> desktop() override {
     if (!startVideo()) return std::nullopt;
@@ -143,8 +152,9 @@ class SdlDevice final : public Device {
     if (sync) paceToRefresh(w);
   }
 
+  // Asked for every sprite drawn, so it reads the state the events left and takes none:
+  // taking events costs microseconds a call.
   bool windowHasFocus(int id) override {
-    pumpInput();
     auto it = windows_.find(id);
     return it != windows_.end() && it->second.focused;
   }

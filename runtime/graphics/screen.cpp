@@ -88,7 +88,10 @@ void PresentFrame(int sync) {
   waitForFrameRate(screen);
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
-    if (d.windowHasFocus(screen.deviceWindow)) d.showPixels(screen.deviceWindow, screen.back);
+    if (d.windowHasFocus(screen.deviceWindow))
+      d.showPixels(screen.deviceWindow, screen.back);
+    else
+      d.presentHidden(screen.deviceWindow);
   } else {
     presentInWindow(screen.hostWindow, screen.back, screen.offsetX, screen.offsetY);
   }
