@@ -1,0 +1,211 @@
+// The console operations of the contract over the cell grid, and the line editor.
+#include <algorithm>
+
+#include "console/console_device.h"
+#include "console/console_grid.h"
+#include "console/console_hooks.h"
+#include "core/lifecycle.h"
+#include "device/device.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+namespace {
+
+struct ConsoleState {
+  bool open = false;
+  bool gridMode = false;
+  ConsoleGrid grid;
+  ConsoleSnapshot lastSnapshot;  // the grid of the last console frame
+  bool haveSnapshot = false;
+};
+
+ConsoleState state;
+
+ConsoleDevice& terminal() { return device().console(); }
+
+// Every console operation needs an open console; without one the program ends as it
+// would when its console window is closed.
+ConsoleState& openConsole() {
+  if (!state.open) endProgram(0);
+  return state;
+}
+
+void followTerminalSize(ConsoleState& s) {
+  int columns = 0, rows = 0;
+  if (terminal().sizeChanged(columns, rows)) s.grid.resize(columns, rows);
+}
+
+void present(ConsoleState& s, bool cursorShown) {
+  followTerminalSize(s);
+  ConsoleCursor cursor;
+  cursor.column = std::clamp(s.grid.cursorColumn(), 0, s.grid.columns() - 1);
+  cursor.row = std::clamp(s.grid.cursorRow(), 0, s.grid.rows() - 1);
+  cursor.shown = cursorShown;
+  terminal().present(s.grid.cells(), cursor);
+}
+
+// A pause, a wait for input or a wipe: the terminal shows the grid as it stands and the
+// headless device may take a frame.
+void pause(ConsoleState& s, bool cursorShown) {
+  present(s, cursorShown);
+  device().consolePause();
+}
+
+bool printable(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; }
+
+// Grid mode: an editor at the cursor that echoes in the colours in force and never
+// leaves its row.
+std::string editInGrid(ConsoleState& s) {
+  std::string line;
+  ConsoleGrid& g = s.grid;
+  for (;;) {
+    pause(s, true);
+    const char key = terminal().nextKey();
+    if (key == '\r') break;
+    if (key == '\b') {
+      if (line.empty()) continue;
+      line.pop_back();
+      g.moveTo(g.cursorColumn() - 1, g.cursorRow());
+      g.put(g.cursorColumn(), g.cursorRow(), ' ');
+      continue;
+    }
+    const bool room = g.cursorColumn() >= 0 && g.cursorColumn() < g.columns() &&
+                      g.cursorRow() >= 0 && g.cursorRow() < g.rows();
+    if (!printable(key) || !room) continue;
+    line.push_back(key);
+    g.put(g.cursorColumn(), g.cursorRow(), key);
+    g.moveTo(g.cursorColumn() + 1, g.cursorRow());
+  }
+  present(s, false);
+  return line;
+}
+
+// Line mode without the terminal's own editing: the line is echoed as processed output.
+std::string editAsLine(ConsoleState& s) {
+  std::string line;
+  ConsoleGrid& g = s.grid;
+  for (;;) {
+    pause(s, true);
+    const char key = terminal().nextKey();
+    if (key == '\r') break;
+    if (key == '\b') {
+      if (line.empty()) continue;
+      line.pop_back();
+      g.writeProcessed("\b");
+      g.put(g.cursorColumn(), g.cursorRow(), ' ');
+      continue;
+    }
+    if (!printable(key)) continue;
+    line.push_back(key);
+    g.writeProcessed(std::string(1, key));
+  }
+  g.writeProcessed("\r\n");
+  return line;
+}
+
+}  // namespace
+
+namespace qj {
+
+void resetConsole() {
+  if (state.open) terminal().close();
+  state = ConsoleState();
+}
+
+void consoleWillPause() {
+  if (state.open) pause(state, false);
+}
+
+bool consoleAnswersKey(int virtualKey, short& keyState) {
+  if (!state.open || virtualKey != VK_RETURN) return false;
+  keyState = terminal().returnPressed() ? static_cast<short>(0x8001) : 0;
+  return true;
+}
+
+const ConsoleSnapshot* consoleSnapshotIfChanged() {
+  if (!state.open) return nullptr;
+  const ConsoleSnapshot& now = state.grid.cells();
+  const ConsoleSnapshot& last = state.lastSnapshot;
+  if (state.haveSnapshot && now.columns == last.columns && now.rows == last.rows &&
+      now.chars == last.chars && now.attributes == last.attributes)
+    return nullptr;
+  state.lastSnapshot = now;
+  state.haveSnapshot = true;
+  return &state.lastSnapshot;
+}
+
+}  // namespace qj
+
+int ConsoleOpen() {
+  if (state.open) return 1;
+  int columns = kConsoleDefaultColumns, rows = kConsoleDefaultRows;
+  if (!terminal().open(columns, rows)) return 0;
+  state = ConsoleState();
+  state.open = true;
+  state.grid.reset(columns, rows);
+  return 1;
+}
+
+void ConsoleClose() {
+  openConsole();
+  terminal().close();
+  state = ConsoleState();
+}
+
+void ConsoleCharGrid(int gridMode) {
+  ConsoleState& s = openConsole();
+  s.gridMode = gridMode != 0;
+  terminal().setGridMode(s.gridMode);
+}
+
+void ConsoleMoveTo(int column, int row) {
+  ConsoleState& s = openConsole();
+  if (s.gridMode) s.grid.moveTo(column, row);
+}
+
+void ConsoleColours(int front, int back) {
+  ConsoleState& s = openConsole();
+  if (front < 0 || back < 0 || front > 15 || back > 15) return;
+  s.grid.setAttribute(static_cast<std::uint8_t>(front + 16 * back));
+}
+
+void ConsoleWipe() {
+  ConsoleState& s = openConsole();
+  if (!s.gridMode) return;
+  pause(s, false);
+  s.grid.wipe();
+}
+
+void ConsolePrint(const std::string& text) {
+  ConsoleState& s = openConsole();
+  if (s.gridMode) {
+    s.grid.writeCells(text);
+  } else {
+    s.grid.writeProcessed(text);
+    terminal().writeProcessed(text, s.grid.attribute());
+  }
+}
+
+void ConsolePrintLine(const std::string& text) {
+  ConsoleState& s = openConsole();
+  if (!s.gridMode) {
+    ConsolePrint(text + "\r\n");
+    return;
+  }
+  // The grid does not interpret CR LF: the line break is a move to the next row.
+  s.grid.writeCells(text);
+  s.grid.moveTo(0, s.grid.cursorRow() + 1);
+}
+
+std::string ConsoleInputLine() {
+  ConsoleState& s = openConsole();
+  if (s.gridMode) return editInGrid(s);
+  present(s, true);
+  std::string line;
+  if (terminal().readEditedLine(line, s.grid.attribute())) {
+    s.grid.writeProcessed(line + "\r\n");
+    return line;
+  }
+  return editAsLine(s);
+}
