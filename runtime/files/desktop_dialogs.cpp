@@ -1,0 +1,143 @@
+// The desktop's dialogs through GTK 3: its file chooser (which goes through the desktop
+// portal where one runs) and a modal message box. GTK starts only when the first dialog
+// is shown, so that programs that never show one do not need it.
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/dialog_device.h"
+#include "files/dialog_text.h"
+
+namespace qj {
+
+namespace {
+
+enum { kButtonOk = 1 };
+constexpr int kMessageMinWidth = 400;  // pixels
+
+std::string currentFolder() {
+  char* folder = g_get_current_dir();
+  std::string path = folder ? folder : "";
+  g_free(folder);
+  return path;
+}
+
+// Lets GTK take down what was closed, so that the dialog is gone from the screen before
+// the program goes on (perhaps with a long read).
+void settle() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+const char* iconFor(int flags) {
+  switch (flags & 0xF0) {
+    case 16: return "dialog-error";
+    case 32: return "dialog-question";
+    case 48: return "dialog-warning";
+    case 64: return "dialog-information";
+    default: return nullptr;
+  }
+}
+
+class DesktopDialogs final : public DialogDevice {
+ public:
+  std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
+                             const std::string& pattern, int index) override {
+    if (!started()) return "";
+    GtkFileChooserNative* native = gtk_file_chooser_native_new(
+        displayableUtf8(title).c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open",
+        "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+
+    std::vector<GtkFileFilter*> filters;
+    for (const FileFilter& entry : parseFilePattern(pattern)) {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, displayableUtf8(entry.name).c_str());
+      for (const std::string& glob : entry.globs)
+        gtk_file_filter_add_pattern(filter, caseBlindGlob(glob).c_str());
+      gtk_file_chooser_add_filter(chooser, filter);
+      filters.push_back(filter);
+    }
+    if (index >= 0 && index < static_cast<int>(filters.size()))
+      gtk_file_chooser_set_filter(chooser, filters[index]);
+
+    if (defaultPath.empty()) {
+      gtk_file_chooser_set_current_folder(chooser, currentFolder().c_str());
+    } else if (g_file_test(defaultPath.c_str(), G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(chooser, defaultPath.c_str());
+    } else {
+      gtk_file_chooser_set_filename(chooser, defaultPath.c_str());
+    }
+
+    std::string path;
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
+      if (gchar* chosen = gtk_file_chooser_get_filename(chooser)) {
+        path = chosen;
+        g_free(chosen);
+      }
+    }
+    g_object_unref(native);
+    settle();
+    return path;
+  }
+
+  int showMessageBox(const std::string& title, const std::string& text, int flags) override {
+    const std::string body = displayableUtf8(lineFeedsFor(text));
+    if (!started()) {
+      // Without a display the message still reaches the user.
+      std::fprintf(stderr, "%s\n%s\n", displayableUtf8(title).c_str(), body.c_str());
+      return kButtonOk;
+    }
+    GtkWidget* box = gtk_dialog_new_with_buttons(
+        displayableUtf8(title).c_str(), nullptr, GTK_DIALOG_MODAL, "_OK", GTK_RESPONSE_OK,
+        nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+    gtk_container_set_border_width(GTK_CONTAINER(row), 16);
+    gtk_widget_set_size_request(row, kMessageMinWidth, -1);  // room for the whole title
+    if (const char* icon = iconFor(flags)) {
+      GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+      gtk_widget_set_valign(image, GTK_ALIGN_START);
+      gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+    }
+    GtkWidget* label = gtk_label_new(body.c_str());
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 72);
+    gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(box))), row, TRUE,
+                       TRUE, 0);
+    gtk_widget_show_all(row);
+
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    settle();
+    return kButtonOk;
+  }
+
+ private:
+  bool started() {
+    if (!tried_) {
+      tried_ = true;
+      up_ = gtk_init_check(nullptr, nullptr);
+    }
+    return up_;
+  }
+
+  bool tried_ = false;
+  bool up_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DialogDevice> makeDesktopDialogs() { return std::make_unique<DesktopDialogs>(); }
+
+}  // namespace qj

@@ -1,0 +1,13 @@
+// The dialog operations: the device in use shows them.
+#include "device/device.h"
+#include "files/dialog_device.h"
+#include "quickjolt/quickjolt.h"
+
+std::string ChooseOpenFile(const std::string& title, const std::string& defaultPath,
+                           const std::string& pattern, int index) {
+  return qj::device().dialogs().chooseOpenFile(title, defaultPath, pattern, index);
+}
+
+int ShowMessageBox(const std::string& title, const std::string& text, int flags) {
+  return qj::device().dialogs().showMessageBox(title, text, flags);
+}

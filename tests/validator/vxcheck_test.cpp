@@ -1,0 +1,136 @@
+// vxcheck on the command line: several files, exit codes, reasons, help.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "temp_dir.h"
+#include "vxcheck.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome vx(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = vxcheck::run(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class VxcheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    passed = dir.write("passed.vx", "Print 1\n");
+    failed = dir.write("failed.vx", std::string(2561, ':'));
+  }
+  TempDir dir;
+  std::string passed, failed;
+};
+
+TEST_F(VxcheckTest, ReportsOneAfterAnotherWithABlankLineBetween) {
+  const Outcome r = vx({passed, failed});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out,
+            passed + "\n\nPASSED - CATEGORY I.\n\nLines: 1\nQualifying lines: 1\n"
+            "Longest line: 1 (7 characters)\nLength: 7 characters\n\n"
+            "Max 10 lines of max 256 characters.\n"
+            "\n" +
+            failed + "\n\nFAILED ALL CATEGORIES.\n\nLines: 1\nQualifying lines: 1\n"
+            "Longest line: 1 (2561 characters)\nLength: 2561 characters\n\n"
+            "File did Not pass Quickjolt validation.\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(VxcheckTest, ThePathAsGiven) {
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const Outcome r = vx({"./passed.vx"});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "./passed.vx");
+}
+
+TEST_F(VxcheckTest, FilesThatCannotBeChecked) {
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir.file("missing.vx"), "no such file"},
+      {dir.makeDir("folder"), "is a directory"},
+      {dir.write("empty.vx", ""), "has 0 bytes; a source has at least 2"},
+      {dir.write("one.vx", "x"), "has 1 byte; a source has at least 2"},
+      {dir.makeFifo("fifo.vx"), "is not a regular file"},
+      {"/dev/null", "is not a regular file"},
+      {"", "no such file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = vx({c.path});
+    EXPECT_EQ(r.code, 2) << c.path;
+    EXPECT_EQ(r.out, "") << c.path;
+    EXPECT_EQ(r.err, "vxcheck: " + c.path + ": " + c.reason + "\n");
+  }
+}
+
+TEST_F(VxcheckTest, TheHighestExitCodeWins) {
+  const std::string missing = dir.file("missing.vx");
+  const struct {
+    std::vector<std::string> files;
+    int code;
+  } cases[] = {
+      {{passed}, 0},
+      {{passed, passed}, 0},
+      {{failed}, 1},
+      {{passed, failed, passed}, 1},
+      {{missing}, 2},
+      {{failed, missing, passed}, 2},
+      {{missing, failed}, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vx(c.files).code, c.code);
+}
+
+TEST_F(VxcheckTest, ReportsGoOnAfterAFileThatCannotBeChecked) {
+  const Outcome r = vx({dir.file("missing.vx"), passed});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out.substr(0, passed.size()), passed);  // no blank line before the first report
+  EXPECT_EQ(r.err, "vxcheck: " + dir.file("missing.vx") + ": no such file\n");
+}
+
+TEST_F(VxcheckTest, HelpAndBadCommandLines) {
+  const Outcome help = vx({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vxcheck FILE...\n", 0), 0u);
+  EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(vx({"-h"}).code, 0);
+
+  const Outcome none = vx({});
+  EXPECT_EQ(none.code, 2);
+  EXPECT_NE(none.err.find("no file given"), std::string::npos);
+
+  const Outcome unknown = vx({"--fast", passed});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("unknown option '--fast'"), std::string::npos);
+
+  // After "--" a name that starts with '-' is a file.
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  dir.write("-dash.vx", "x\n");
+  const Outcome dash = vx({"--", "-dash.vx"});
+  EXPECT_EQ(dash.code, 0);
+  EXPECT_EQ(dash.out.rfind("-dash.vx\n", 0), 0u);
+}
+
+TEST_F(VxcheckTest, BinaryFilesAndLongLines) {
+  std::string binary;
+  for (int i = 0; i < 1 << 16; ++i) binary += static_cast<char>((i * 7919) >> 3);
+  const Outcome b = vx({dir.write("binary.vx", binary)});
+  EXPECT_LE(b.code, 1);
+  EXPECT_NE(b.out.find("Lines: "), std::string::npos);
+
+  // A line far longer than the reader's buffer, with a separator only in a string.
+  const std::string longLine = "s = \"" + std::string(5'000'000, ':') + "\"";
+  const Outcome l = vx({dir.write("long.vx", longLine)});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_NE(l.out.find("PASSED - CATEGORY II."), std::string::npos);
+  EXPECT_NE(l.out.find("Longest line: 1 (5000006 characters)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "vxcheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "files/latin1_decoder.h"
+#include "files/line_reader.h"
+#include "rules/contest_rules.h"
+
+namespace vxcheck {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vxcheck FILE...\n"
+    "Checks Quickjolt contest source files against the contest's three size categories,\n"
+    "exactly as the validator program does, and prints for each file the report that\n"
+    "the validator shows in its box, with a blank line between two reports.\n"
+    "\n"
+    "A file must be a regular file of at least 2 bytes; its lines are read as UTF-8.\n"
+    "\n"
+    "Exit status (the highest one that applies):\n"
+    "  0  every file passed a category\n"
+    "  1  a file failed all three categories\n"
+    "  2  a file could not be checked (missing, a directory, not a regular file,\n"
+    "     0 or 1 byte, unreadable); the reason is on standard error\n";
+
+struct Checked {
+  ExitCode code = kNotChecked;
+  std::string report;  // when checked
+  std::string reason;  // when not
+};
+
+std::string systemError(const char* what, int error) {
+  return std::string(what) + ": " + std::strerror(error);
+}
+
+Checked checkFile(const std::string& path) {
+  Checked result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    result.reason = errno == ENOENT ? "no such file" : systemError("cannot be opened", errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.reason = systemError("cannot be read", errno);
+    ::close(fd);
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result.reason = S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file";
+    ::close(fd);
+    return result;
+  }
+  if (info.st_size <= 1) {
+    result.reason = "has " + std::to_string(info.st_size) +
+                    (info.st_size == 1 ? " byte" : " bytes") + "; a source has at least 2";
+    ::close(fd);
+    return result;
+  }
+
+  qj::LineReader reader(fd);
+  contest::SourceCheck check;
+  qj::Latin1Decoder decoder;
+  while (!check.allCategoriesLost() && !reader.atEnd()) {
+    contest::LineScan line;
+    decoder.reset();
+    reader.readLine([&](std::string_view piece) {
+      const bool decoded = decoder.feed(piece, [&](std::string_view chars) { line.feed(chars); });
+      return decoded && !line.settled();  // a comment line counts the same to its end
+    });
+    // A line that does not decode reads as empty. (A comment line left early counts
+    // the same either way.)
+    check.addLine(decoder.finish() ? line : contest::LineScan{});
+  }
+  if (reader.error() != 0) {
+    result.reason = systemError("cannot be read", reader.error());
+    return result;
+  }
+  result.report = check.report(path, '\n');
+  result.code = check.verdict().flags == 0 ? kAllPassed : kFailedAll;
+  return result;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      out << kUsage;
+      return kAllPassed;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      err << "vxcheck: unknown option '" << arg << "'\nTry 'vxcheck --help'.\n";
+      return kNotChecked;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) {
+    err << "vxcheck: no file given\nTry 'vxcheck --help'.\n";
+    return kNotChecked;
+  }
+
+  int code = kAllPassed;
+  bool reported = false;
+  for (const std::string& path : files) {
+    const Checked checked = checkFile(path);
+    code = std::max(code, static_cast<int>(checked.code));
+    if (checked.code == kNotChecked) {
+      err << "vxcheck: " << path << ": " << checked.reason << '\n' << std::flush;
+      continue;
+    }
+    if (reported) out << '\n';
+    out << checked.report << '\n' << std::flush;
+    reported = true;
+  }
+  return code;
+}
+
+}  // namespace vxcheck
