@@ -144,6 +144,9 @@ int ConsoleOpen() {
   state = ConsoleState();
   state.open = true;
   state.grid.reset(columns, rows);
+  // The blank console is where frames start from, not a frame of its own.
+  state.lastSnapshot = state.grid.cells();
+  state.haveSnapshot = true;
   return 1;
 }
 
