@@ -4,8 +4,6 @@
 #include <quickjolt/numbers.h>
 #include <quickjolt/quickjolt.h>
 
-#include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -28,14 +26,6 @@ float camera;
 float speed;
 int direction;  // 0 before the first turn, -1 braking towards -30, +1 towards +30
 
-// A projected coordinate as a grid cell; false when it is not a finite number inside
-// the 32-bit integer range.
-bool toCell(double value, int& cell) {
-  if (!std::isfinite(value) || value <= -2147483648.5 || value >= 2147483647.5) return false;
-  cell = qj::roundEven(value);
-  return true;
-}
-
 void drawStars() {
   const double cam = camera;
   const double centreX = kGridWidth / 2;
@@ -47,10 +37,15 @@ void drawStars() {
       s.z = camera;
     const double d = double(s.z) - cam;
     if (d == 0) continue;
-    int column, row;
-    if (!toCell(s.x / d * kProjectionScale + centreX, column) ||
-        !toCell(s.y / d * kProjectionScale + centreY, row))
-      continue;
+    // Only a value strictly inside the grid's span can round to a drawn cell; the test
+    // also drops values that are not finite numbers. One test for both, as few stars
+    // are drawn.
+    const double columnAt = s.x / d * kProjectionScale + centreX;
+    const double rowAt = s.y / d * kProjectionScale + centreY;
+    const bool inside = (columnAt > 0) & (columnAt < kGridWidth) & (rowAt > 0) & (rowAt < kGridHeight);
+    if (!inside) continue;
+    const int column = qj::roundEven(columnAt);
+    const int row = qj::roundEven(rowAt);
     if (column <= 0 || column >= kGridWidth || row <= 0 || row >= kGridHeight) continue;
     ConsoleColours(RandomUpTo(14) + 1, 0);
     ConsoleMoveTo(column, row);
