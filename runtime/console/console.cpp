@@ -62,6 +62,7 @@ std::string editInGrid(ConsoleState& s) {
   for (;;) {
     pause(s, true);
     const char key = terminal().nextKey();
+    if (key == '\0') continue;
     if (key == '\r') break;
     if (key == '\b') {
       if (line.empty()) continue;
@@ -88,6 +89,7 @@ std::string editAsLine(ConsoleState& s) {
   for (;;) {
     pause(s, true);
     const char key = terminal().nextKey();
+    if (key == '\0') continue;
     if (key == '\r') break;
     if (key == '\b') {
       if (line.empty()) continue;

@@ -47,7 +47,8 @@ class ConsoleDevice {
   // True when Return was pressed since the last call; never waits.
   virtual bool returnPressed() = 0;
   // Waits for the next key of a line being typed: a character byte, '\r' for Return,
-  // '\b' for Backspace. Ends the program when no key can ever come.
+  // '\b' for Backspace, or '\0' when the wait was cut short (a resize) and the view
+  // should catch up first. Ends the program when no key can ever come.
   virtual char nextKey() = 0;
   // Line mode: reads one line with the terminal's own editing and echo, the echo in
   // `attribute`, into `line` (without its end). False when the device has no such

@@ -42,7 +42,7 @@ class HeadlessConsole final : public ConsoleDevice {
     }
     const char key = typed.front();
     typed.pop_front();
-    return key;
+    return key == '\0' ? ' ' : key;
   }
 
   bool readEditedLine(std::string&, std::uint8_t) override { return false; }

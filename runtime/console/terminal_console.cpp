@@ -80,9 +80,18 @@ void onCrash(int signal) {
 void onSuspend(int) {
   const int saved = errno;
   restoreTerminal();
-  std::signal(SIGTSTP, SIG_DFL);
-  std::raise(SIGTSTP);  // stops here until continued
-  std::signal(SIGTSTP, onSuspend);
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  // The signal is blocked while its handler runs: let it through so that it stops the
+  // process now; it goes on here when continued.
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+  std::raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
   resumed = 1;
   errno = saved;
 }
@@ -210,8 +219,8 @@ class TerminalConsole final : public ConsoleDevice {
   char nextKey() override {
     for (;;) {
       if (pending_.empty()) {
-        comeBackFromSuspend();
         fill(-1);
+        if (pending_.empty()) return '\0';  // a signal cut the wait short
         continue;
       }
       const unsigned char b = take();

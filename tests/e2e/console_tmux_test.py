@@ -264,6 +264,19 @@ class ConsoleProgramTest(unittest.TestCase):
         self.term.keys("C-c")
         self.expect_ended_cleanly()
 
+    def test_ctrl_z_gives_the_terminal_back_and_fg_repaints(self):
+        self.term.run(os.path.join(BIN, "consolestars"))
+        self.term.wait_for(lambda: self.term.flag("alternate_on") == "1", "grid mode")
+        self.term.keys("C-z")
+        self.term.wait_for(lambda: "Stopped" in self.term.text(), "the job to stop")
+        self.assertEqual(self.term.flag("alternate_on"), "0")
+        self.assertEqual(self.term.flag("cursor_flag"), "1")
+        self.term.run('fg; echo "rc=$?"')
+        self.term.wait_for(lambda: self.term.rows()[0].startswith("appuis sur return"), "the picture again")
+        self.term.wait_for(lambda: "*" in self.term.text(), "stars again")
+        self.term.keys("Enter")
+        self.expect_ended_cleanly()
+
     def program_pid(self):
         shell = self.term.flag("pane_pid")
         with open(f"/proc/{shell}/task/{shell}/children") as f:
