@@ -53,18 +53,36 @@ bool matchFace(const std::string& family, bool bold, std::string& file, int& ind
   return found;
 }
 
-void blendPixel(Surface& s, std::int64_t x, std::int64_t y, int front, int coverage) {
-  if (coverage >= 255) {
-    plotPixel(s, x, y, Paint{s.pixelOf(front), false});
-    return;
-  }
-  const int under = s.colourOf(s.pixelAt(static_cast<int>(x), static_cast<int>(y)));
+// Coverage c (1..254) of the front colour over a pixel: each component mixed and rounded.
+std::uint32_t blendedPixel(const Surface& s, std::uint32_t under, int front, int c) {
+  const int base = s.colourOf(under);
   int mixed = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const int f = (front >> shift) & 0xFF, u = (under >> shift) & 0xFF;
-    mixed |= ((u * (255 - coverage) + f * coverage + 127) / 255) << shift;
+    const int f = (front >> shift) & 0xFF, u = (base >> shift) & 0xFF;
+    mixed |= ((u * (255 - c) + f * c + 127) / 255) << shift;
   }
-  plotPixel(s, x, y, Paint{s.pixelOf(mixed), false});
+  return s.pixelOf(mixed);
+}
+
+// One glyph's bitmap with its top-left at (gx, gy), partly or wholly on the surface.
+template <class P>
+void drawGlyph(Surface& s, const Glyph& g, std::int64_t gx, std::int64_t gy, int front,
+               std::uint32_t ink) {
+  const int row0 = static_cast<int>(std::max<std::int64_t>(0, -gy));
+  const int row1 = static_cast<int>(std::min<std::int64_t>(g.rows, s.height - gy));
+  const int col0 = static_cast<int>(std::max<std::int64_t>(0, -gx));
+  const int col1 = static_cast<int>(std::min<std::int64_t>(g.width, s.width - gx));
+  for (int row = row0; row < row1; ++row) {
+    P* to = reinterpret_cast<P*>(s.row(static_cast<int>(gy + row))) + (gx + col0);
+    const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
+    for (int col = col0; col < col1; ++col, ++to) {
+      const std::uint8_t c = cov[col];
+      if (c == 255)
+        *to = static_cast<P>(ink);
+      else if (c != 0)
+        *to = static_cast<P>(blendedPixel(s, *to, front, c));
+    }
+  }
 }
 
 }  // namespace
@@ -141,7 +159,7 @@ std::int64_t Font::draw(Surface& target, std::int64_t x, std::int64_t y, const s
   const std::int64_t width = widthOf(text);
   if (!transparent)
     fillBox(target, x, y, width, height_, Paint{target.pixelOf(back), false}, false);
-  const Paint ink{target.pixelOf(front), false};
+  const std::uint32_t ink = target.pixelOf(front);
   std::int64_t pen = x;
   for (unsigned char c : text) {
     const Glyph& g = glyphs_[c];
@@ -149,19 +167,10 @@ std::int64_t Font::draw(Surface& target, std::int64_t x, std::int64_t y, const s
     pen += g.advance;
     if (gx >= target.width || gy >= target.height || gx + g.width <= 0 || gy + g.rows <= 0)
       continue;
-    for (int row = 0; row < g.rows; ++row) {
-      const std::int64_t py = gy + row;
-      if (py < 0 || py >= target.height) continue;
-      const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
-      for (int col = 0; col < g.width; ++col) {
-        const std::int64_t px = gx + col;
-        if (cov[col] == 0 || px < 0 || px >= target.width) continue;
-        if (cov[col] == 255)
-          plotPixel(target, px, py, ink);
-        else
-          blendPixel(target, px, py, front, cov[col]);
-      }
-    }
+    if (target.format == PixelFormat::Rgb888)
+      drawGlyph<std::uint32_t>(target, g, gx, gy, front, ink);
+    else
+      drawGlyph<std::uint16_t>(target, g, gx, gy, front, ink);
   }
   return pen;
 }

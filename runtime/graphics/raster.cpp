@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 
 namespace qj {
 
@@ -10,45 +12,115 @@ namespace {
 using i64 = std::int64_t;
 using i128 = __int128;
 
-template <class P>
-P* rowOf(Surface& s, i64 y) {
-  return reinterpret_cast<P*>(s.row(static_cast<int>(y)));
+// Sets n pixels from p on. Runs are written as 4-pixel stores, the last one overlapping
+// its neighbour, so that the branches do not depend on the run's exact length (a
+// circle's rows all differ). Long runs on aligned rows go to the C library's wide fill,
+// which uses the processor's fast string stores and beats a compiled loop there (it
+// needs whole-pixel alignment, which a padded pitch need not give).
+[[gnu::always_inline]] inline void setPixels(std::uint32_t* p, i64 n, std::uint32_t pixel) {
+  if (n > 64 && sizeof(wchar_t) == sizeof(pixel) &&
+      reinterpret_cast<std::uintptr_t>(p) % alignof(wchar_t) == 0) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel),
+                 static_cast<std::size_t>(n));
+    return;
+  }
+  const std::uint32_t quad[4] = {pixel, pixel, pixel, pixel};
+  if (n >= 4) {
+    for (i64 i = 0; i < n - 4; i += 4) std::memcpy(p + i, quad, sizeof quad);
+    std::memcpy(p + n - 4, quad, sizeof quad);
+  } else {
+    for (i64 i = 0; i < n; ++i) std::memcpy(p + i, quad, sizeof pixel);
+  }
+}
+void setPixels(std::uint16_t* p, i64 n, std::uint32_t pixel) {
+  std::fill_n(p, n, static_cast<std::uint16_t>(pixel));
 }
 
 template <class P>
-void paintSpan(Surface& s, i64 y, i64 x0, i64 x1, Paint paint) {
-  x0 = std::max<i64>(x0, 0);
-  x1 = std::min<i64>(x1, s.width - 1);
-  if (y < 0 || y >= s.height || x0 > x1) return;
-  P* p = rowOf<P>(s, y) + x0;
-  const i64 n = x1 - x0 + 1;
+[[gnu::always_inline]] inline void paintRun(P* p, i64 n, Paint paint) {
   if (paint.invert) {
     const P mask = sizeof(P) == 4 ? P(0xFFFFFF) : P(0xFFFF);
     for (i64 i = 0; i < n; ++i) p[i] ^= mask;
   } else {
-    std::fill_n(p, n, static_cast<P>(paint.pixel));
+    setPixels(p, n, paint.pixel);
   }
 }
 
-void span(Surface& s, i64 y, i64 x0, i64 x1, Paint paint) {
-  if (s.format == PixelFormat::Rgb888)
-    paintSpan<std::uint32_t>(s, y, x0, x1, paint);
-  else
-    paintSpan<std::uint16_t>(s, y, x0, x1, paint);
+// Paints the pixels x0..x1 of rows y0..y1, all on the surface.
+template <class P>
+void paintRows(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
+  std::uint8_t* row = s.row(static_cast<int>(y0)) + x0 * i64(sizeof(P));
+  for (i64 y = y0; y <= y1; ++y, row += s.pitch)
+    paintRun(reinterpret_cast<P*>(row), x1 - x0 + 1, paint);
 }
 
-// Row `py` of a disc of radius r centred on the pixel corner (cx, cy) covers pixels
-// whose centres lie within r: returns the half-width k, the row spanning cx-k-1..cx+k,
-// or -1 when the row is outside the disc.
-i64 discHalfWidth(i64 cy, i64 r, i64 py) {
-  const i128 a = i128(2) * (py - cy) + 1;
+// Paints the part of the box x0..x1, y0..y1 that lies on the surface.
+void paintClipped(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
+  x0 = std::max<i64>(x0, 0);
+  y0 = std::max<i64>(y0, 0);
+  x1 = std::min<i64>(x1, s.width - 1);
+  y1 = std::min<i64>(y1, s.height - 1);
+  if (x0 > x1 || y0 > y1) return;
+  if (s.format == PixelFormat::Rgb888)
+    paintRows<std::uint32_t>(s, x0, y0, x1, y1, paint);
+  else
+    paintRows<std::uint16_t>(s, x0, y0, x1, y1, paint);
+}
+
+void span(Surface& s, i64 y, i64 x0, i64 x1, Paint paint) { paintClipped(s, x0, y, x1, y, paint); }
+
+// A disc of radius r centred on the pixel corner (cx, cy) covers the pixels whose centres
+// lie within r. The rows cy-1-d and cy+d, at distance d from the centre line, share one
+// half-width k: both span cx-k-1..cx+k, with k the largest for which (2k + 1)^2 <= room,
+// room = 4r^2 - (2d + 1)^2; k is -1 when the rows are outside the disc.
+i64 discHalfWidthAt(i64 r, i64 d) {
+  if (r < (i64(1) << 24)) {
+    // room < 2^50 here, and for integers below 2^50 the correctly rounded double square
+    // root never reaches the next integer: truncating it gives the exact integer root.
+    const i64 a = 2 * d + 1, room = 4 * r * r - a * a;
+    return room < 1 ? -1 : (static_cast<i64>(std::sqrt(static_cast<double>(room))) - 1) / 2;
+  }
+  const i128 a = i128(2) * d + 1;
   const i128 room = i128(4) * r * r - a * a;
   if (room < 1) return -1;
-  // Largest k with (2k + 1)^2 <= room.
   i64 root = static_cast<i64>(std::sqrt(static_cast<long double>(room)));
   while (i128(root) * root > room) --root;
   while (i128(root + 1) * (root + 1) <= room) ++root;
   return (root - 1) / 2;
+}
+
+// The half-width of row py of the disc (see above).
+i64 discHalfWidth(i64 cy, i64 r, i64 py) {
+  return discHalfWidthAt(r, py >= cy ? py - cy : cy - 1 - py);
+}
+
+// A filled disc, painted in pairs of rows at equal distance from the centre line.
+template <class P>
+void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
+  // The distances d (0..r-1) whose upper row cy-1-d, or lower row cy+d, is on the surface.
+  const i64 upFirst = std::max<i64>(0, cy - s.height), upLast = std::min<i64>(r - 1, cy - 1);
+  const i64 downFirst = std::max<i64>(0, -cy);
+  const i64 downLast = std::min<i64>(r - 1, s.height - 1 - cy);
+  auto paintRow = [&](i64 y, i64 k) {
+    const i64 x0 = std::max<i64>(cx - k - 1, 0), x1 = std::min<i64>(cx + k, s.width - 1);
+    if (x0 > x1) return;
+    paintRun(reinterpret_cast<P*>(s.row(static_cast<int>(y))) + x0, x1 - x0 + 1, paint);
+  };
+  auto paintPairs = [&](i64 first, i64 last) {
+    for (i64 d = first; d <= last; ++d) {
+      const i64 k = discHalfWidthAt(r, d);
+      if (k < 0) break;  // farther rows are outside too
+      if (d >= upFirst && d <= upLast) paintRow(cy - 1 - d, k);
+      if (d >= downFirst && d <= downLast) paintRow(cy + d, k);
+    }
+  };
+  const bool bothOn = upFirst <= upLast && downFirst <= downLast;
+  if (bothOn && std::max(upFirst, downFirst) <= std::min(upLast, downLast) + 1) {
+    paintPairs(std::min(upFirst, downFirst), std::max(upLast, downLast));
+  } else {  // one side only, or a huge disc whose rows on the surface lie far apart
+    paintPairs(upFirst, upLast);
+    paintPairs(downFirst, downLast);
+  }
 }
 
 template <class P>
@@ -74,34 +146,38 @@ void copyRows(Surface& dest, const Surface& src, i64 sx, i64 sy, i64 dx, i64 dy,
 void plotPixel(Surface& s, i64 x, i64 y, Paint paint) { span(s, y, x, x, paint); }
 
 void fillSurface(Surface& s, std::uint32_t pixel) {
-  for (int y = 0; y < s.height; ++y) span(s, y, 0, s.width - 1, Paint{pixel, false});
+  paintClipped(s, 0, 0, s.width - 1, s.height - 1, Paint{pixel, false});
 }
 
 void fillBox(Surface& s, i64 x, i64 y, i64 w, i64 h, Paint paint, bool outlined) {
   if (w <= 0 || h <= 0) return;
   const i64 right = x + w - 1, bottom = y + h - 1;
-  const i64 top = std::max<i64>(y, 0), last = std::min<i64>(bottom, s.height - 1);
-  for (i64 row = top; row <= last; ++row) {
-    if (!outlined || row == y || row == bottom) {
-      span(s, row, x, right, paint);
-    } else {
-      span(s, row, x, x, paint);
-      if (right != x) span(s, row, right, right, paint);
-    }
+  if (!outlined) {
+    paintClipped(s, x, y, right, bottom, paint);
+    return;
   }
+  // Each outline pixel once, so that an inverting paint inverts it once.
+  paintClipped(s, x, y, right, y, paint);
+  if (bottom != y) paintClipped(s, x, bottom, right, bottom, paint);
+  paintClipped(s, x, y + 1, x, bottom - 1, paint);
+  if (right != x) paintClipped(s, right, y + 1, right, bottom - 1, paint);
 }
 
 void fillCircle(Surface& s, i64 cx, i64 cy, i64 r, Paint paint, bool outlined) {
   if (r <= 0) return;
   const i64 top = std::max<i64>(cy - r, 0), last = std::min<i64>(cy + r - 1, s.height - 1);
+  if (top > last) return;
+  if (!outlined) {
+    if (s.format == PixelFormat::Rgb888)
+      fillDisc<std::uint32_t>(s, cx, cy, r, paint);
+    else
+      fillDisc<std::uint16_t>(s, cx, cy, r, paint);
+    return;
+  }
   for (i64 py = top; py <= last; ++py) {
     const i64 k = discHalfWidth(cy, r, py);
     if (k < 0) continue;
     const i64 left = cx - k - 1, right = cx + k;
-    if (!outlined) {
-      span(s, py, left, right, paint);
-      continue;
-    }
     // A pixel is on the outline when a 4-neighbour lies outside the disc.
     const i64 above = py > cy - r ? discHalfWidth(cy, r, py - 1) : -1;
     const i64 below = py < cy + r - 1 ? discHalfWidth(cy, r, py + 1) : -1;
