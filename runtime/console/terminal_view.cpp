@@ -58,7 +58,7 @@ TerminalView::TerminalView(TerminalCaps caps, bool utf8) : caps_(std::move(caps)
         g = std::string(1, static_cast<char>(b));
       }
     } else {
-      g = "?";
+      g.assign(1, '?');
     }
   }
   // Writing the bottom-right cell scrolls a terminal that wraps at once; with late wrap,
@@ -137,8 +137,11 @@ void TerminalView::putCell(State& s, int column, int row, const Cell& cell, std:
 // `best`.
 void TerminalView::horizontal(const State& s, int fromColumn, int column, int row, std::string& best,
                               const std::string& prefix) const {
-  auto consider = [&](const std::string& tail) {
-    if (prefix.size() + tail.size() < best.size()) best = prefix + tail;
+  auto consider = [&](const std::string& tail, const std::string& more = std::string()) {
+    if (prefix.size() + tail.size() + more.size() >= best.size()) return;
+    best.assign(prefix);
+    best.append(tail);
+    best.append(more);
   };
   const int n = column - fromColumn;
   if (n == 0) {
@@ -171,7 +174,7 @@ void TerminalView::horizontal(const State& s, int fromColumn, int column, int ro
       if (column == 0) {
         consider(caps_.cr);
       } else if (!caps_.cuf.empty()) {
-        consider(caps_.cr + cached(cufCache_, caps_.cuf, column));
+        consider(caps_.cr, cached(cufCache_, caps_.cuf, column));
       }
     }
   }
@@ -194,7 +197,11 @@ void TerminalView::moveTo(State& s, int column, int row, const std::vector<Cell>
       }
       if (!vertical.empty()) {
         horizontal(s, s.column, column, row, best, vertical);
-        if (!caps_.cr.empty()) horizontal(s, 0, column, row, best, caps_.cr + vertical);
+        if (!caps_.cr.empty()) {
+          std::string fromLeft = caps_.cr;
+          fromLeft.append(vertical);
+          horizontal(s, 0, column, row, best, fromLeft);
+        }
       }
     }
   }

@@ -28,7 +28,9 @@ TEST(BannerTable, SegmentsAreTheirLetterInTheirWidthsWithTwoSpaceGaps) {
       const std::string s = banners::kVoxtrella[std::size_t(row)][std::size_t(k)];
       ASSERT_EQ(int(s.size()), kWidths[k]);
       const std::string glyph = k < 8 ? s.substr(0, s.size() - 2) : s;
-      if (k < 8) EXPECT_EQ(s.substr(s.size() - 2), "  ");
+      if (k < 8) {
+        EXPECT_EQ(s.substr(s.size() - 2), "  ");
+      }
       for (char c : glyph) EXPECT_TRUE(c == ' ' || c == kLetters[k]) << c;
       // Strokes are at least two characters wide: no lone character in a run.
       for (std::size_t i = 0; i < glyph.size(); ++i) {
@@ -98,7 +100,9 @@ TEST(BannerBlink, TwentyOneLinesBuiltUpRowByRowThenThePrompt) {
     const qj::ConsoleSnapshot& g = run.frames[std::size_t(f)];
     EXPECT_EQ(rowTrimmed(g, f + 1), "") << "row " << f << " is the newest line";
     EXPECT_NE(rowTrimmed(g, f), "");
-    if (f > 0) EXPECT_EQ(run.frameMicros[std::size_t(f)] - run.frameMicros[std::size_t(f - 1)], 50000u);
+    if (f > 0) {
+      EXPECT_EQ(run.frameMicros[std::size_t(f)] - run.frameMicros[std::size_t(f - 1)], 50000u);
+    }
   }
   EXPECT_EQ(run.frameMicros[21] - run.frameMicros[20], 550000u) << "the last row's pause and half a second";
   const qj::ConsoleSnapshot& g = run.frames[21];
