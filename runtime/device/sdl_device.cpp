@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <thread>
@@ -215,6 +216,16 @@ class SdlDevice final : public Device {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       videoFailed_ = true;
       std::fprintf(stderr, "quickjolt: no display: %s\n", SDL_GetError());
+      return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing, and a program would
+    // run unseen for ever: unless such a driver was asked for by name, that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      videoFailed_ = true;
+      std::fprintf(stderr, "quickjolt: no display\n");
       return false;
     }
     videoUp_ = true;
