@@ -1,0 +1,80 @@
+"""A full screen losing the focus and getting it back, as a person does it by switching to
+another window: the real binaries under Xvfb and openbox. While another window is active
+the full screen's picture stands still and Escape, pressed there, does not end it; back in
+front it moves again and Escape ends it with exit code 0. starlogo (no frame-rate cap) and
+butterfly (capped at 60) show it."""
+
+import os
+import time
+import unittest
+
+from PIL import ImageChops
+
+from xsession import XSession, wait_exit
+
+BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
+PICTURE = (0, 32, 1280, 992)  # the scaled 4:3 picture on the 1280 x 1024 desktop
+
+
+def hold(session, key, seconds=0.3):
+    session.run(["xdotool", "keydown", key])
+    time.sleep(seconds)
+    session.run(["xdotool", "keyup", key])
+
+
+def active_window(session):
+    return session.run(["xdotool", "getactivewindow"], check=False).strip()
+
+
+def moved(before, after):
+    """Whether the picture changed between two screenshots."""
+    return ImageChops.difference(before.crop(PICTURE), after.crop(PICTURE)).getbbox() is not None
+
+
+class FullScreenFocus(unittest.TestCase):
+    def switch_away_and_back(self, name):
+        with XSession(1280, 1024) as session:
+            process = session.launch([os.path.join(BIN, name)])
+            window = session.wait_for_window(pid=process.pid)
+            session.focus(window)
+            time.sleep(1.0)
+            self.assertEqual(active_window(session), window)
+            first = session.screenshot()
+            time.sleep(0.4)
+            self.assertTrue(moved(first, session.screenshot()), "the picture moves in front")
+
+            other = session.launch(["xmessage", "-center", "another window"])
+            note = session.wait_for_window(name="^xmessage$")
+            session.focus(note)
+            time.sleep(0.6)
+            self.assertEqual(active_window(session), note)
+            still = session.screenshot()
+            hold(session, "Escape")  # to the other window; the full screen reads it up
+            time.sleep(0.6)
+            self.assertFalse(moved(still, session.screenshot()), "the picture stands still behind")
+            self.assertIsNone(process.poll(), "Escape in another window does not end it")
+
+            session.focus(window)
+            time.sleep(0.6)
+            self.assertEqual(active_window(session), window)
+            back = session.screenshot()
+            time.sleep(0.4)
+            self.assertTrue(moved(back, session.screenshot()), "the picture moves again")
+            self.assertIsNone(process.poll())
+            hold(session, "Escape")
+            self.assertEqual(wait_exit(process), 0)
+            other.kill()
+            other.wait()
+            for p in (process, other):
+                p.stdout.close()
+                p.stderr.close()
+
+    def test_starlogo(self):
+        self.switch_away_and_back("starlogo")
+
+    def test_butterfly(self):
+        self.switch_away_and_back("butterfly")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
