@@ -20,10 +20,15 @@ constexpr int kFormatRedInBits16 = 7;
 
 std::array<std::int32_t, kSineEntries> sine;  // 0..64
 std::array<std::uint32_t, 256> palette;       // red intensity i in the screen's layout
+// The palette colour of each sine entry. Red i sits in the same bits for every i, so
+// palette[a + b + c] = palette[a] + palette[b] + palette[c] while the sum stays below
+// 256 (it is at most 192): the lookup is made once per table entry instead of once per
+// pixel, and the row loop adds whole pixels eight at a time.
+std::array<std::uint32_t, kSineEntries> sineRed;
 std::int32_t offset;
 
-void drawRow(std::uint8_t* row, const std::int32_t* waveX, const std::int32_t* waveXY,
-             std::int32_t waveY);
+void drawRow(std::uint8_t* __restrict row, const std::uint32_t* __restrict waveX,
+             const std::uint32_t* __restrict waveXY, std::uint32_t waveY);
 
 }  // namespace
 
@@ -42,6 +47,7 @@ int plasmaMain() {
   }
   for (std::uint32_t i = 0; i < palette.size(); ++i)
     palette[i] = format == kFormatRedLowest ? i : i * 65536;
+  for (int i = 0; i < kSineEntries; ++i) sineRed[i] = palette[sine[i]];
   offset = 0;
 
   for (;;) {
@@ -50,7 +56,7 @@ int plasmaMain() {
     std::uint8_t* pixels = PixelBufferAddress();
     const int pitch = PixelBufferPitch();
     for (int y = 0; y < kScreenHeight; ++y) {
-      drawRow(pixels, &sine[offset], &sine[y], sine[y + offset]);
+      drawRow(pixels, &sineRed[offset], &sineRed[y], sineRed[y + offset]);
       pixels += pitch;
     }
     offset += kOffsetStep;
@@ -63,14 +69,14 @@ int plasmaMain() {
 
 namespace {
 
-// One row: pixel x takes the palette entry of waveX[x] + waveXY[x] + waveY (0..192).
-// Built for AVX2 where the processor has it, so the palette lookups run eight at a time.
+// One row: pixel x is the colour of sine[x + offset] + sine[x + y] + sine[y + offset].
+// Built for AVX2 too, used where the processor has it.
 __attribute__((target_clones("avx2", "default")))
-void drawRow(std::uint8_t* row, const std::int32_t* waveX, const std::int32_t* waveXY,
-             std::int32_t waveY) {
+void drawRow(std::uint8_t* __restrict row, const std::uint32_t* __restrict waveX,
+             const std::uint32_t* __restrict waveXY, std::uint32_t waveY) {
   for (int x = 0; x < kScreenWidth; ++x) {
-    const std::uint32_t value = palette[waveX[x] + waveXY[x] + waveY];
-    std::memcpy(row + 4 * x, &value, 4);  // rows need not be 4-byte aligned
+    const std::uint32_t colour = waveX[x] + waveXY[x] + waveY;
+    std::memcpy(row + 4 * x, &colour, 4);  // rows need not be 4-byte aligned
   }
 }
 

@@ -1,0 +1,103 @@
+// The frame of each full-screen program beside a memset of the same back buffer. Both are
+// timed in one headless run: the program's frame as the headless device measures it
+// (program and runtime, from one present to the next), the memset between two frames,
+// on the buffer the frame was just shown from. The median of each over the run is kept;
+// after the runs a table gives frame / memset against each program's budget.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device/headless_device.h"
+
+int butterflyMain();
+int starlogoMain();
+int pulselettersMain();
+int plasmaMain();
+
+namespace {
+
+constexpr int kFramesPerRun = 240;
+constexpr int kWarmUpFrames = 20;
+
+struct Program {
+  const char* name;
+  int (*entry)();
+  double budget;  // frame time in memsets of its back buffer, at most
+  double frameMicros = 0, memsetMicros = 0;
+  std::string buffer;
+};
+
+Program programs[] = {
+    {"butterfly", butterflyMain, 3},
+    {"starlogo", starlogoMain, 3},
+    {"pulseletters", pulselettersMain, 3},
+    {"plasma", plasmaMain, 2},
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void frameBesideMemset(benchmark::State& state, Program* program) {
+  for (auto _ : state) {
+    std::vector<double> memsets;
+    qj::HeadlessOptions options;
+    options.maxFrames = kFramesPerRun;
+    options.onFrame = [&](const qj::Frame& f) {
+      if (!f.pixels) return;
+      auto& back = const_cast<qj::Surface&>(*f.pixels);
+      if (program->buffer.empty())
+        program->buffer = std::to_string(back.width) + "x" + std::to_string(back.height) + "x" +
+                          std::to_string(back.bytesPerPixel() * 8);
+      const auto start = std::chrono::steady_clock::now();
+      std::memset(back.storage.data(), f.number & 0xFF, back.storage.size());
+      benchmark::ClobberMemory();
+      const auto end = std::chrono::steady_clock::now();
+      if (f.number > kWarmUpFrames)
+        memsets.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    };
+    const qj::HeadlessResult result = qj::runHeadless(program->entry, std::move(options));
+    std::vector<double> frames(result.frameMicros.begin() + std::min<std::size_t>(kWarmUpFrames, result.frameMicros.size()),
+                               result.frameMicros.end());
+    program->frameMicros = median(frames);
+    program->memsetMicros = median(memsets);
+    state.SetIterationTime(program->frameMicros / 1e6);
+  }
+  state.counters["memset_us"] = program->memsetMicros;
+  state.counters["memsets"] = program->frameMicros / program->memsetMicros;
+  state.counters["budget"] = program->budget;
+}
+
+bool printTable() {
+  bool within = true;
+  std::printf("\n%-13s %-12s %10s %10s %8s %7s\n", "program", "back buffer", "frame us", "memset us",
+              "memsets", "budget");
+  for (const Program& p : programs) {
+    const double ratio = p.frameMicros / p.memsetMicros;
+    within = within && ratio <= p.budget;
+    std::printf("%-13s %-12s %10.1f %10.1f %8.2f %7.0f%s\n", p.name, p.buffer.c_str(), p.frameMicros,
+                p.memsetMicros, ratio, p.budget, ratio <= p.budget ? "" : "  OVER");
+  }
+  return within;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (Program& p : programs)
+    benchmark::RegisterBenchmark((std::string("Frame/") + p.name).c_str(), frameBesideMemset, &p)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(3);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return printTable() ? 0 : 1;
+}
