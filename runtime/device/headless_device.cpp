@@ -34,6 +34,7 @@ std::uint64_t HeadlessDevice::nowMicros() {
   if (++idleReads_ >= kIdleReadsPerMillisecond) {
     idleReads_ = 0;
     clock_ += 1000;
+    endWhenQuiet();
   }
   return clock_;
 }
@@ -43,11 +44,18 @@ std::uint32_t HeadlessDevice::tickCount() { return static_cast<std::uint32_t>(no
 void HeadlessDevice::sleepMicros(std::uint64_t micros) {
   noteActivity();
   clock_ += micros;
+  endWhenQuiet();
 }
 
 void HeadlessDevice::waitForRetrace(int) {
   noteActivity();
   clock_ = (clock_ / kRetraceMicros + 1) * kRetraceMicros;
+  endWhenQuiet();
+}
+
+void HeadlessDevice::endWhenQuiet() {
+  if (options_.maxQuietMicros > 0 && clock_ - lastFrameClock_ > options_.maxQuietMicros)
+    endProgram(0, true);
 }
 
 std::optional<DesktopMode> HeadlessDevice::desktop() {
@@ -202,6 +210,7 @@ void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* c
   const std::uint64_t shownAt = realMicros();
   result_.frameMicros.push_back(shownAt - frameStartReal_);
   const int number = ++result_.frames;
+  lastFrameClock_ = clock_;
   if (options_.onFrame) {
     Frame f;
     f.number = number;

@@ -33,6 +33,9 @@ struct HeadlessOptions {
   int consoleRows = 25;
   int rowPadding = 0;   // extra bytes at the end of every screen row
   int maxFrames = 0;    // stop the program after this many frames; 0: no limit
+  // Stop the program when this much virtual time passes without a frame (one that
+  // only waits or whose picture no longer changes); 0: no limit.
+  std::uint64_t maxQuietMicros = 0;
   bool hasDisplay = true;
   bool hasConsole = true;
   std::vector<ScriptEvent> script;
@@ -108,6 +111,7 @@ class HeadlessDevice final : public Device {
   };
   void applyEventsOfFrame(int frame);
   void noteActivity() { idleReads_ = 0; }
+  void endWhenQuiet();
 
   HeadlessOptions options_;
   HeadlessResult result_;
@@ -125,6 +129,7 @@ class HeadlessDevice final : public Device {
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   std::uint64_t frameStartReal_ = 0;
+  std::uint64_t lastFrameClock_ = clock_;
 };
 
 // Runs `entry` in-process under a fresh headless device and fresh runtime state.

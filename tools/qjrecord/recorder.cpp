@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kBadArguments = 2;
 constexpr int kWriteFailed = 1;
+constexpr std::uint64_t kQuietLimitMicros = 600'000'000;  // ten minutes
 
 // Writes every K-th frame as it comes and keeps a copy of the others, so that the last
 // frame can be written when the run is over.
@@ -146,6 +147,8 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
   headless.consoleColumns = options.consoleColumns;
   headless.consoleRows = options.consoleRows;
   headless.maxFrames = options.frames;
+  // A program that shows nothing new for this long of its own time never will.
+  headless.maxQuietMicros = kQuietLimitMicros;
   std::optional<FrameWriter> writer;
   if (!options.outDir.empty()) {
     writer.emplace(options.outDir, options.every);

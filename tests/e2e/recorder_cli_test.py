@@ -1,0 +1,179 @@
+"""The qjrecord binary as other tools and the README use it: its command line, the files it
+writes for picture and console programs, the lines it prints and its exit codes."""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
+QJRECORD = os.path.join(BIN, "qjrecord")
+SUMMARY = re.compile(r"^frames=(\d+) median_us=(\d+) p99_us=(\d+) exit=(\d+|stopped)$")
+
+
+def record(*args):
+    return subprocess.run([QJRECORD, *args], capture_output=True, text=True, timeout=120)
+
+
+def png_header(path):
+    """(width, height, bit depth, colour type) from a PNG's IHDR chunk."""
+    with open(path, "rb") as f:
+        data = f.read(33)
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    return width, height, depth, colour
+
+
+def png_rows(path):
+    """The raw RGB rows of an 8-bit RGB PNG (filters undone)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height, _, _ = png_header(path)
+    pos, chunks = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IDAT":
+            chunks += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    raw = zlib.decompress(chunks)
+    stride = width * 3
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = previous[i]
+            c = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        previous = line
+    return rows
+
+
+class Recorder(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="qj-record-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def summary(self, result):
+        self.assertEqual(result.returncode, 0, result.stderr)
+        last = result.stdout.splitlines()[-1]
+        match = SUMMARY.match(last)
+        self.assertIsNotNone(match, last)
+        return match
+
+    def test_lists_every_program_by_its_name(self):
+        result = record("--list")
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("bricks", result.stdout.split())
+
+    def test_bricks_frames_every_kth_and_the_last(self):
+        match = self.summary(record("bricks", "--frames", "7", "--every", "3", "--out", self.dir))
+        self.assertEqual(match.group(1), "7")
+        self.assertEqual(match.group(4), "stopped")
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["frame-00003.png", "frame-00006.png", "frame-00007.png"])
+        self.assertEqual(png_header(os.path.join(self.dir, "frame-00007.png")), (800, 600, 8, 2))
+        rows = png_rows(os.path.join(self.dir, "frame-00003.png"))
+        # The paddle's left column is white and its right one pale yellow; the ball is red.
+        self.assertEqual(rows[560][300 * 3:300 * 3 + 3], bytes([255, 255, 255]))
+        self.assertEqual(rows[560][427 * 3:427 * 3 + 3], bytes([255, 255, 128]))
+
+    def test_default_is_one_frame_without_files(self):
+        match = self.summary(record("bricks"))
+        self.assertEqual(match.group(1), "1")
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_seed_changes_the_wall_and_the_same_seed_repeats_it(self):
+        pictures = []
+        for seed in ("1", "1", "2"):
+            out = os.path.join(self.dir, seed + "-" + str(len(pictures)))
+            self.summary(record("bricks", "--seed", seed, "--out", out))
+            pictures.append(png_rows(os.path.join(out, "frame-00001.png"))[50:247])
+        self.assertEqual(pictures[0], pictures[1])
+        self.assertNotEqual(pictures[0], pictures[2])
+
+    def test_input_script_ends_bricks_with_escape(self):
+        script = os.path.join(self.dir, "keys.txt")
+        with open(script, "w") as f:
+            f.write("# hold Left, then leave\n2 down Left\n5 up Left\n9 down Escape\n")
+        match = self.summary(record("bricks", "--frames", "100", "--input", script))
+        self.assertEqual(match.group(1), "8")
+        self.assertEqual(match.group(4), "0")
+
+    def test_console_program_frames_are_text_and_attributes(self):
+        programs = record("--list").stdout.split()
+        name = next((p for p in ("consolewave", "consolestars", "bannercycle") if p in programs), None)
+        if name is None:
+            self.skipTest("no console program yet")
+        self.summary(record(name, "--frames", "3", "--out", self.dir, "--console", "40x12"))
+        texts = sorted(f for f in os.listdir(self.dir) if f.endswith(".txt"))
+        self.assertTrue(texts)
+        for text in texts:
+            with open(os.path.join(self.dir, text), "rb") as f:
+                lines = f.read().split(b"\n")
+            self.assertEqual(lines[-1], b"")
+            self.assertEqual(len(lines) - 1, 12)
+            self.assertTrue(all(len(line) == 40 for line in lines[:-1]))
+            with open(os.path.join(self.dir, text[:-4] + ".attr")) as f:
+                attrs = f.read().split("\n")
+            self.assertEqual(len(attrs) - 1, 12)
+            self.assertTrue(all(re.fullmatch("[0-9a-f]{80}", line) for line in attrs[:-1]))
+
+    def test_message_boxes_are_printed_on_one_line_each(self):
+        if "validator" not in record("--list").stdout.split():
+            self.skipTest("no validator yet")
+        source = os.path.join(self.dir, "source.pb")
+        with open(source, "w") as f:
+            f.write("a = 1\nb = 2\n")
+        script = os.path.join(self.dir, "choose.txt")
+        with open(script, "w") as f:
+            f.write("1 choose " + source + "\n")
+        result = record("validator", "--input", script)
+        self.summary(result)
+        lines = result.stdout.splitlines()
+        messages = [line for line in lines if line.startswith("message ")]
+        self.assertEqual(len(messages), 1, result.stdout)
+        self.assertEqual(messages[0].count(" | "), 2, messages[0])
+        self.assertNotIn("\r", result.stdout)
+        self.assertEqual(lines[-2], messages[0])
+
+    def test_bad_arguments_exit_with_2_and_say_why(self):
+        bad_script = os.path.join(self.dir, "bad.txt")
+        with open(bad_script, "w") as f:
+            f.write("1 down Left\n3 squeeze Escape\n")
+        cases = [
+            (["nosuchprogram"], "unknown program"),
+            (["bricks", "--input", os.path.join(self.dir, "absent.txt")], "cannot read the script"),
+            (["bricks", "--input", bad_script], "line 2"),
+            (["bricks", "--frames", "0"], "--frames"),
+            (["bricks", "--desktop", "big"], "--desktop"),
+            ([], "no program"),
+        ]
+        for args, says in cases:
+            with self.subTest(args=args):
+                result = record(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(says, result.stderr)
+                self.assertEqual(result.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
