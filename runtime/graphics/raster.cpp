@@ -123,6 +123,17 @@ void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
   }
 }
 
+// One row of a keyed copy. The loop vectorises to compare-and-select; the processors that
+// have AVX2 run it eight 32-bit pixels at a time instead of four.
+template <class P>
+[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(P* to, const P* from, i64 n,
+                                                           P key) {
+  for (i64 i = 0; i < n; ++i) {
+    const P v = from[i];
+    to[i] = v == key ? to[i] : v;
+  }
+}
+
 template <class P>
 void copyRows(Surface& dest, const Surface& src, i64 sx, i64 sy, i64 dx, i64 dy, i64 w, i64 h,
               bool keyed, std::uint32_t keyPixel) {
@@ -130,14 +141,10 @@ void copyRows(Surface& dest, const Surface& src, i64 sx, i64 sy, i64 dx, i64 dy,
   for (i64 row = 0; row < h; ++row) {
     const P* from = reinterpret_cast<const P*>(src.row(static_cast<int>(sy + row))) + sx;
     P* to = reinterpret_cast<P*>(dest.row(static_cast<int>(dy + row))) + dx;
-    if (!keyed) {
+    if (keyed)
+      copyKeyedRow(to, from, w, key);
+    else
       std::copy_n(from, w, to);
-      continue;
-    }
-    for (i64 i = 0; i < w; ++i) {
-      const P v = from[i];
-      to[i] = v == key ? to[i] : v;
-    }
   }
 }
 
