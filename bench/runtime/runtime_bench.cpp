@@ -13,6 +13,8 @@
 //                    surface per character, made beforehand from the same glyphs (SDL_ttf is
 //                    not available, and would cost more: this is the bitmap-font path)
 //   ClearFrame       SDL_FillRect of the whole surface
+// Below the table, for reference and outside the goal: the keyed rows against SDL's
+// run-length encoded colour key (SDL_RLEACCEL), which skips transparent runs whole.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/lifecycle.h"
 #include "device/headless_device.h"
@@ -85,8 +89,9 @@ void timeDrawing(benchmark::State& state, std::int64_t pixels, const Draw& draw)
 struct Pair {
   std::string operation, size;
   bool samePixels;
+  std::string sdlVariant;  // empty for the table's rows; else a reference row's SDL path
 };
-std::vector<Pair> pairs;
+std::vector<Pair> pairs, references;
 
 // Both sides draw every placement over the same ground; true when the pictures agree.
 template <class Ours, class Sdl>
@@ -109,11 +114,20 @@ bool drawSamePixels(const Ours& ours, const Sdl& sdl) {
 template <class Ours, class Sdl>
 void addPair(const std::string& operation, const std::string& size, std::int64_t pixels,
              Ours ours, Sdl sdl) {
-  pairs.push_back({operation, size, drawSamePixels(ours, sdl)});
+  pairs.push_back({operation, size, drawSamePixels(ours, sdl), ""});
   const std::string name = operation + "/" + size;
   benchmark::RegisterBenchmark((name + "/ours").c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, ours); });
   benchmark::RegisterBenchmark((name + "/SDL").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
+}
+
+// A second SDL path for a pair already added, shown below the table.
+template <class Ours, class Sdl>
+void addReference(const std::string& operation, const std::string& size, std::int64_t pixels,
+                  const std::string& variant, Ours ours, Sdl sdl) {
+  references.push_back({operation, size, drawSamePixels(ours, sdl), variant});
+  benchmark::RegisterBenchmark((operation + "/" + size + "/SDL " + variant).c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
 }
 
@@ -123,6 +137,8 @@ std::string sizeName(int w, int h) { return std::to_string(w) + "x" + std::to_st
 // the repetitions (or the one run).
 class PairingReporter : public benchmark::ConsoleReporter {
  public:
+  PairingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -186,6 +202,20 @@ bool printTable(PairingReporter& reporter) {
     std::printf("\nmedian ours/SDL %.2fx, lowest %.2fx (%s) over %zu rows\n", median, sorted[0],
                 lowestRow.c_str(), n);
   }
+  bool headed = false;
+  for (const Pair& p : references) {
+    const std::string name = p.operation + "/" + p.size;
+    const double ours = reporter.rateOf(name + "/ours");
+    const double sdl = reporter.rateOf(name + "/SDL " + p.sdlVariant);
+    allSame = allSame && p.samePixels;
+    if (ours <= 0 || sdl <= 0) continue;
+    if (!headed) std::printf("\nfor reference, not in the goal:\n");
+    headed = true;
+    const std::string sdlName = "SDL " + p.sdlVariant;
+    std::printf("%-16s %-9s %14s %14s %8.2fx  %s  (%s)\n", p.operation.c_str(), p.size.c_str(),
+                perSecond(ours).c_str(), perSecond(sdl).c_str(), ours / sdl,
+                p.samePixels ? "yes" : "NO", sdlName.c_str());
+  }
   if (!allSame) std::printf("some pairs drew different pixels: their rows compare unlike work\n");
   return allSame;
 }
@@ -245,6 +275,15 @@ int spritePixelColour(int x, int y, int w, int h) {
   return colour == kKeyColour ? colour ^ 0x100 : colour;
 }
 
+// An SDL surface with the pixels of the current drawing target, w x h.
+SDL_Surface* copyOfSprite(int w, int h) {
+  SDL_Surface* s = makeSdlSurface(w, h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch,
+                PixelBufferAddress() + std::size_t(y) * PixelBufferPitch(), std::size_t(w) * 4);
+  return s;
+}
+
 void addSprites() {
   int number = kPlainSprite;
   for (auto [w, h] : {std::pair{64, 32}, std::pair{256, 256}}) {
@@ -253,14 +292,11 @@ void addSprites() {
     BeginDrawing(SpriteTarget(number));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) PlotPixel(x, y, spritePixelColour(x, y, w, h));
-    SDL_Surface* plain = makeSdlSurface(w, h);
-    SDL_Surface* keyed = makeSdlSurface(w, h);
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* from = PixelBufferAddress() + std::size_t(y) * PixelBufferPitch();
-      std::memcpy(static_cast<std::uint8_t*>(plain->pixels) + std::size_t(y) * plain->pitch, from, w * 4);
-      std::memcpy(static_cast<std::uint8_t*>(keyed->pixels) + std::size_t(y) * keyed->pitch, from, w * 4);
-    }
+    SDL_Surface* plain = copyOfSprite(w, h);
+    SDL_Surface* keyed = copyOfSprite(w, h);
+    SDL_Surface* runLengths = copyOfSprite(w, h);
     SDL_SetColorKey(keyed, SDL_TRUE, sdlPixel(kKeyColour));
+    SDL_SetColorKey(runLengths, SDL_TRUE | SDL_RLEACCEL, sdlPixel(kKeyColour));
     BeginDrawing(ScreenTarget());
 
     const Placements at = placementsFor(w, h);
@@ -272,47 +308,64 @@ void addSprites() {
     addPair("ShowSprite", sizeName(w, h), std::int64_t(w) * h,
             [=](int i) { ShowSprite(sprite, at[i].x, at[i].y); },
             [=](int i) { blit(plain, i); });
-    addPair("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h,
-            [=](int i) { ShowSpriteKeyed(sprite, at[i].x, at[i].y); },
+    auto ours = [=](int i) { ShowSpriteKeyed(sprite, at[i].x, at[i].y); };
+    addPair("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h, ours,
             [=](int i) { blit(keyed, i); });
+    addReference("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h, "RLE", ours,
+                 [=](int i) { blit(runLengths, i); });
   }
 }
 
-void addText() {
-  // One colour-keyed surface per character, inked in the default front colour (black).
+using GlyphSurfaces = std::array<SDL_Surface*, 256>;
+
+// One colour-keyed surface per character of the default font, inked in the default front
+// colour (black); `keyFlags` SDL_TRUE, or with SDL_RLEACCEL for run-length encoding.
+GlyphSurfaces glyphSurfaces(int keyFlags) {
   const qj::Font& font = qj::Font::standard();
-  std::array<SDL_Surface*, 256> glyphs{};
+  GlyphSurfaces glyphs{};
   for (int c = 0; c < 256; ++c) {
     const qj::Glyph& g = font.glyph(static_cast<unsigned char>(c));
     if (g.width <= 0 || g.rows <= 0) continue;
     SDL_Surface* s = makeSdlSurface(g.width, g.rows);
     for (int y = 0; y < g.rows; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
       for (int x = 0; x < g.width; ++x)
         row[x] = g.coverage[std::size_t(y) * g.width + x] ? sdlPixel(0) : sdlPixel(kKeyColour);
     }
-    SDL_SetColorKey(s, SDL_TRUE, sdlPixel(kKeyColour));
+    SDL_SetColorKey(s, keyFlags, sdlPixel(kKeyColour));
     glyphs[c] = s;
   }
+  return glyphs;
+}
+
+void addText() {
   const std::string text = kText;
   const int w = TextWidthOf(text), h = TextHeightOf(text);
   const std::uint32_t background = sdlPixel(0xFFFFFF);
   const Placements at = placementsFor(w, h);
-  addPair("DrawTextAt", sizeName(w, h), std::int64_t(w) * h,
-          [=](int i) { DrawTextAt(at[i].x, at[i].y, text); },
-          [=, &font](int i) {
-            SDL_Rect cell{at[i].x, at[i].y, w, h};
-            SDL_FillRect(sdlScreen, &cell, background);
-            int pen = at[i].x;
-            for (unsigned char c : text) {
-              const qj::Glyph& g = font.glyph(c);
-              if (glyphs[c]) {
-                SDL_Rect to{pen + g.left, at[i].y + g.top, 0, 0};
-                SDL_BlitSurface(glyphs[c], nullptr, sdlScreen, &to);
-              }
-              pen += g.advance;
-            }
-          });
+  // The text cell's background, then each character's glyph at the pen position.
+  auto sdlText = [=](const GlyphSurfaces& glyphs) {
+    return [=](int i) {
+      const qj::Font& font = qj::Font::standard();
+      SDL_Rect cell{at[i].x, at[i].y, w, h};
+      SDL_FillRect(sdlScreen, &cell, background);
+      int pen = at[i].x;
+      for (unsigned char c : text) {
+        const qj::Glyph& g = font.glyph(c);
+        if (glyphs[c]) {
+          SDL_Rect to{pen + g.left, at[i].y + g.top, 0, 0};
+          SDL_BlitSurface(glyphs[c], nullptr, sdlScreen, &to);
+        }
+        pen += g.advance;
+      }
+    };
+  };
+  auto ours = [=](int i) { DrawTextAt(at[i].x, at[i].y, text); };
+  addPair("DrawTextAt", sizeName(w, h), std::int64_t(w) * h, ours,
+          sdlText(glyphSurfaces(SDL_TRUE)));
+  addReference("DrawTextAt", sizeName(w, h), std::int64_t(w) * h, "RLE", ours,
+               sdlText(glyphSurfaces(SDL_TRUE | SDL_RLEACCEL)));
 }
 
 void addClearFrame() {
