@@ -1,5 +1,6 @@
 // Screens and the frame cycle: opening, clearing, presenting at the frame rate.
 #include <algorithm>
+#include <cstring>
 
 #include "device/device.h"
 #include "graphics/graphics_state.h"
@@ -70,7 +71,17 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
 
 void ClearFrame(int colour) {
   Screen& screen = graphics().screen;
-  if (screen.open) fillSurface(screen.back, screen.back.pixelOf(colour & 0xFFFFFF));
+  if (!screen.open) return;
+  Surface& back = screen.back;
+  const std::uint32_t pixel = back.pixelOf(colour & 0xFFFFFF);
+  // Black, the usual clear, has all its pixel bytes alike: an unpadded buffer is then one
+  // memset, the C library's fastest store, well ahead of a row-by-row 16-bit fill.
+  const std::uint32_t byte = pixel & 0xFF;
+  const bool bytesAlike = pixel == byte * (back.bytesPerPixel() == 4 ? 0x01010101u : 0x0101u);
+  if (bytesAlike && back.pitch == back.width * back.bytesPerPixel())
+    std::memset(back.storage.data(), static_cast<int>(byte), back.storage.size());
+  else
+    fillSurface(back, pixel);
 }
 
 void SetFrameRate(int framesPerSecond) { graphics().screen.frameRate = std::max(framesPerSecond, 0); }
