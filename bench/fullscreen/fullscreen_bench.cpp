@@ -1,8 +1,10 @@
 // The frame of each full-screen program beside a memset of the same back buffer. Both are
 // timed in one headless run: the program's frame as the headless device measures it
-// (program and runtime, from one present to the next), the memset between two frames,
-// on the buffer the frame was just shown from. The median of each over the run is kept;
-// after the runs a table gives frame / memset against each program's budget.
+// (program and runtime, from one present to the next), and right after it a memset of the
+// buffer the frame was just shown from. Each frame is set against the memset that follows
+// it, so that a busy machine slows both alike; the median of these ratios over the run,
+// and over the runs, is the program's figure. A table after the runs sets it against each
+// program's budget.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,15 +30,16 @@ struct Program {
   const char* name;
   int (*entry)();
   double budget;  // frame time in memsets of its back buffer, at most
-  double frameMicros = 0, memsetMicros = 0;
+  // Medians over the runs so far: frame and memset times, and the ratio of the two.
+  std::vector<double> frameMicros, memsetMicros, memsets;
   std::string buffer;
 };
 
 Program programs[] = {
-    {"butterfly", butterflyMain, 3},
-    {"starlogo", starlogoMain, 3},
-    {"pulseletters", pulselettersMain, 3},
-    {"plasma", plasmaMain, 2},
+    {"butterfly", butterflyMain, 3, {}, {}, {}, {}},
+    {"starlogo", starlogoMain, 3, {}, {}, {}, {}},
+    {"pulseletters", pulselettersMain, 3, {}, {}, {}, {}},
+    {"plasma", plasmaMain, 2, {}, {}, {}, {}},
 };
 
 double median(std::vector<double> v) {
@@ -63,14 +66,18 @@ void frameBesideMemset(benchmark::State& state, Program* program) {
         memsets.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     };
     const qj::HeadlessResult result = qj::runHeadless(program->entry, std::move(options));
-    std::vector<double> frames(result.frameMicros.begin() + std::min<std::size_t>(kWarmUpFrames, result.frameMicros.size()),
-                               result.frameMicros.end());
-    program->frameMicros = median(frames);
-    program->memsetMicros = median(memsets);
-    state.SetIterationTime(program->frameMicros / 1e6);
+    std::vector<double> frames, ratios;
+    for (std::size_t i = kWarmUpFrames; i < result.frameMicros.size() && i - kWarmUpFrames < memsets.size(); ++i) {
+      frames.push_back(static_cast<double>(result.frameMicros[i]));
+      ratios.push_back(frames.back() / std::max(memsets[i - kWarmUpFrames], 0.001));
+    }
+    program->frameMicros.push_back(median(frames));
+    program->memsetMicros.push_back(median(memsets));
+    program->memsets.push_back(median(ratios));
+    state.SetIterationTime(program->frameMicros.back() / 1e6);
   }
-  state.counters["memset_us"] = program->memsetMicros;
-  state.counters["memsets"] = program->frameMicros / program->memsetMicros;
+  state.counters["memset_us"] = median(program->memsetMicros);
+  state.counters["memsets"] = median(program->memsets);
   state.counters["budget"] = program->budget;
 }
 
@@ -79,10 +86,12 @@ bool printTable() {
   std::printf("\n%-13s %-12s %10s %10s %8s %7s\n", "program", "back buffer", "frame us", "memset us",
               "memsets", "budget");
   for (const Program& p : programs) {
-    const double ratio = p.frameMicros / p.memsetMicros;
+    if (p.memsets.empty()) continue;
+    const double ratio = median(p.memsets);
     within = within && ratio <= p.budget;
-    std::printf("%-13s %-12s %10.1f %10.1f %8.2f %7.0f%s\n", p.name, p.buffer.c_str(), p.frameMicros,
-                p.memsetMicros, ratio, p.budget, ratio <= p.budget ? "" : "  OVER");
+    std::printf("%-13s %-12s %10.1f %10.1f %8.2f %7.0f%s\n", p.name, p.buffer.c_str(),
+                median(p.frameMicros), median(p.memsetMicros), ratio, p.budget,
+                ratio <= p.budget ? "" : "  OVER");
   }
   return within;
 }
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("Frame/") + p.name).c_str(), frameBesideMemset, &p)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond)
-        ->Iterations(3);
+        ->Iterations(5);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
