@@ -1,5 +1,6 @@
 // The runtime under the full-screen programs: opening a full screen, its 16-bit format,
 // direct pixel memory, outlined shapes, presenting, and the screen in the background.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -71,6 +72,23 @@ TEST_F(FullScreenTest, DepthSetsTheBackBufferFormatAndPaddingTheRowPitch) {
       EndDrawing();
     }
   }
+}
+
+TEST_F(FullScreenTest, ClearFrameFillsEveryPixelAndLeavesThePadding) {
+  for (int depth : {16, 32})
+    for (int padding : {0, 12})
+      for (int colour : {0, 0xFFFFFF, 0x123456}) {
+        start("", padding);
+        ASSERT_EQ(OpenFullScreen(20, 6, depth, "t"), 1);
+        std::fill(back().storage.begin(), back().storage.end(), 0xAB);
+        ClearFrame(colour);
+        const qj::Surface& s = back();
+        for (int y = 0; y < s.height; ++y) {
+          for (int x = 0; x < s.width; ++x)
+            ASSERT_EQ(s.pixelAt(x, y), s.pixelOf(colour)) << depth << " " << padding << " " << colour;
+          for (int i = s.width * s.bytesPerPixel(); i < s.pitch; ++i) ASSERT_EQ(s.row(y)[i], 0xAB);
+        }
+      }
 }
 
 TEST_F(FullScreenTest, OpeningFailsWithZero) {
