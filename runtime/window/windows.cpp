@@ -45,6 +45,13 @@ int programWindowOfHandle(Handle handle) {
 void presentInWindow(int window, const Surface& pixels, int x, int y) {
   AppWindow* w = windows().find(window);
   if (!w) return;
+  // A screen over the whole client area hides all of it: it is shown as it stands,
+  // which spares a copy of every frame.
+  if (x == 0 && y == 0 && pixels.width == w->client.width && pixels.height == w->client.height &&
+      pixels.format == w->client.format) {
+    device().showPixels(window, pixels);
+    return;
+  }
   copySurface(w->client, pixels, x, y, false, 0);
   device().showPixels(window, w->client);
 }
