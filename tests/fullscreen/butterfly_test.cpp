@@ -19,6 +19,8 @@ const int kBody = as565(rgb(128, 96, 0));
 const int kHead = as565(rgb(255, 96, 0));
 const int kBeeHead = as565(rgb(255, 192, 0));
 const int kPetal = as565(rgb(255, 0, 96));
+const int kWing = as565(rgb(16, 160, 255)), kSpot = as565(rgb(255, 240, 32));
+const int kBeeWing = as565(rgb(240, 240, 255));
 
 struct Status {
   int score = 0;
@@ -89,9 +91,23 @@ TEST(Butterfly, FirstCycleShowsTitleAndBeeButNoFlowers) {
     }
     const int tick = f.number - 1;
     if (f.number <= 148) {
-      // The bee's head, below its centre, on a path swaying around x 400.
+      // The bee's head, below its centre, on a path swaying around x 400, and the top of
+      // its right wing, which flaps up to 4 pixels up and down.
       const int beeX = qj::roundEven(100.0 * std::sin(tick / 20.0) + 400.0);
       EXPECT_EQ(colourAt(s, beeX, 4 * tick + 9), kBeeHead) << "frame " << f.number;
+      const int wingTop = 4 * tick - qj::roundEven(4.0 * std::sin(double(tick))) - 12;
+      if (wingTop >= 1) {
+        EXPECT_EQ(colourAt(s, beeX + 12, wingTop), kBeeWing) << "frame " << f.number;
+        EXPECT_NE(colourAt(s, beeX + 12, wingTop - 1), kBeeWing) << "frame " << f.number;
+      }
+    }
+    if (f.number <= 100) {
+      // The lower right wing of the butterfly at (400, 500): its outer spot stands 2 x span
+      // out along the diagonal, the span pulsing between 3 and 9.
+      const int span = qj::roundEven(3.0 * std::sin(tick / 8.0) + 6.0);
+      const int spot = qj::roundEven(2.0 * span * std::sin(45 * double(0.0174532924f)));
+      EXPECT_EQ(colourAt(s, 400 + spot + 3, 500 + spot), kSpot) << "frame " << f.number;
+      EXPECT_EQ(colourAt(s, 400 + spot + 4, 500 + spot), kWing) << "frame " << f.number;
     }
     if (f.number <= 150) {
       EXPECT_FALSE(anyPixelOf(s, kPetal)) << "frame " << f.number;
