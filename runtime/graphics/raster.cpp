@@ -114,13 +114,12 @@ void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
       if (d >= downFirst && d <= downLast) paintRow(cy + d, k);
     }
   };
-  const bool bothOn = upFirst <= upLast && downFirst <= downLast;
-  if (bothOn && std::max(upFirst, downFirst) <= std::min(upLast, downLast) + 1) {
-    paintPairs(std::min(upFirst, downFirst), std::max(upLast, downLast));
-  } else {  // one side only, or a huge disc whose rows on the surface lie far apart
-    paintPairs(upFirst, upLast);
+  if (upFirst > upLast)
     paintPairs(downFirst, downLast);
-  }
+  else if (downFirst > downLast)
+    paintPairs(upFirst, upLast);
+  else  // the centre line crosses the surface: both sides start at d = 0
+    paintPairs(0, std::max(upLast, downLast));
 }
 
 // One row of a keyed copy. The loop vectorises to compare-and-select; the processors that
