@@ -5,16 +5,16 @@
 
 namespace qj {
 
-namespace {
-GraphicsState* state = nullptr;
+GraphicsState* graphicsState = nullptr;
 
+namespace {
 // Target values: kind in the bits above 32, the object number below.
 constexpr int kKindShift = 32;
 }  // namespace
 
-GraphicsState& graphics() {
-  if (!state) state = new GraphicsState();
-  return *state;
+GraphicsState& makeGraphics() {
+  if (!graphicsState) graphicsState = new GraphicsState();
+  return *graphicsState;
 }
 
 void resetGraphics() {
@@ -45,11 +45,6 @@ Surface* resolveTarget(TargetKind kind, int number) {
     case TargetKind::None: break;
   }
   return nullptr;
-}
-
-Surface* drawingSurface() {
-  const DrawingState& d = graphics().drawing;
-  return resolveTarget(d.kind, d.number);
 }
 
 }  // namespace qj

@@ -51,7 +51,10 @@ struct GraphicsState {
   std::array<bool, 256> seenDown{};
 };
 
-GraphicsState& graphics();
+// Inline, as every drawing operation asks for the state and its current surface.
+extern GraphicsState* graphicsState;  // made on first use
+GraphicsState& makeGraphics();
+inline GraphicsState& graphics() { return graphicsState ? *graphicsState : makeGraphics(); }
 
 // The pixel format new surfaces take: the open screen's, 8-8-8 before one is open.
 PixelFormat screenFormat();
@@ -63,7 +66,11 @@ Target encodeTarget(TargetKind kind, int number);
 // The surface a target names, or nullptr when it names nothing (any more).
 Surface* resolveTarget(TargetKind kind, int number);
 // The current target's surface, nullptr outside BeginDrawing/EndDrawing.
-Surface* drawingSurface();
+inline Surface* drawingSurface() {
+  GraphicsState& g = graphics();
+  if (g.drawing.kind == TargetKind::Screen) return g.screen.open ? &g.screen.back : nullptr;
+  return resolveTarget(g.drawing.kind, g.drawing.number);
+}
 
 // Supplied by the window part: the surface of image n, and showing a screen's pixels
 // in its host window.
