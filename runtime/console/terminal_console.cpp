@@ -32,6 +32,9 @@ constexpr int kSequenceWaitMs = 30;
 // What the signal handlers need, kept where they may read it safely.
 struct Restore {
   termios original{};
+  termios raw{};             // grid mode's settings
+  char enterBytes[128] = {};  // enters grid mode again after a suspend
+  std::size_t enterLength = 0;
   char gridBytes[256] = {};  // leaves grid mode: colours, cursor, wrapping, normal screen
   std::size_t gridLength = 0;
   char lineBytes[128] = {};  // line mode: colours and cursor
@@ -91,6 +94,12 @@ void onSuspend(int) {
   sigaddset(&suspend, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
   std::raise(SIGTSTP);
+  // Continued: back to grid mode at once, so that the rest of a frame cut short by the
+  // stop lands on the grid's own screen; the whole grid is painted again later.
+  if (restoreArmed && inGridMode) {
+    writeAll(restore.enterBytes, restore.enterLength);
+    tcsetattr(kIn, TCSANOW, &restore.raw);
+  }
   sigaction(SIGTSTP, &ours, nullptr);
   resumed = 1;
   errno = saved;
@@ -141,6 +150,8 @@ class TerminalConsole final : public ConsoleDevice {
     copyInto(restore.gridBytes, sizeof restore.gridBytes, restore.gridLength,
              c.sgr0 + c.cnorm + (c.rmam.empty() ? "" : c.smam) + c.rmcup);
     copyInto(restore.lineBytes, sizeof restore.lineBytes, restore.lineLength, c.sgr0 + c.cnorm);
+    copyInto(restore.enterBytes, sizeof restore.enterBytes, restore.enterLength, c.smcup + c.rmam + c.civis);
+    restore.raw = rawSettings();
     inGridMode = 0;
     restoreArmed = 1;
     installHandlers();
@@ -284,15 +295,18 @@ class TerminalConsole final : public ConsoleDevice {
     handlerCount_ = 0;
   }
 
-  void rawMode() {
+  // Keys one by one without echo, Ctrl+C still a signal, output sent as it is.
+  static termios rawSettings() {
     termios raw = restore.original;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
     raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(kIn, TCSANOW, &raw);
+    return raw;
   }
+
+  void rawMode() { tcsetattr(kIn, TCSANOW, &restore.raw); }
 
   void enterGrid() {
     const TerminalCaps& c = view_->caps();
@@ -319,15 +333,11 @@ class TerminalConsole final : public ConsoleDevice {
     view_->invalidate();
   }
 
-  // After a suspend (Ctrl+Z) and fg, the terminal is set up again and repainted.
+  // After a suspend (Ctrl+Z) and fg the handler has set grid mode up again; the grid
+  // is painted afresh.
   void comeBackFromSuspend() {
     if (!resumed) return;
     resumed = 0;
-    if (grid_) {
-      out_ += view_->caps().smcup;
-      out_ += view_->caps().rmam;
-      rawMode();
-    }
     view_->invalidate();
   }
 

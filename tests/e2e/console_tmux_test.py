@@ -3,7 +3,7 @@ its picture (read back with capture-pane), ends the way a person ends it, and le
 terminal as it was found: normal screen, cursor shown, the same stty settings, plain
 colours.
 
-Usage: console_tmux_test.py BIN_DIR [unittest arguments]
+The binaries are found through QJ_BIN_DIR (or a first argument naming their directory).
 """
 
 import os
@@ -314,9 +314,12 @@ class NoTerminalTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    BIN = os.environ.get("QJ_BIN_DIR")
+    if len(sys.argv) > 1 and os.path.isdir(sys.argv[1]):
+        BIN = sys.argv.pop(1)
+    if not BIN:
         sys.exit(__doc__)
-    BIN = os.path.abspath(sys.argv.pop(1))
+    BIN = os.path.abspath(BIN)
     if shutil.which("tmux") is None:
         sys.exit("tmux is needed (tools/install-deps.sh installs it)")
     unittest.main()
