@@ -25,4 +25,4 @@ seed nul        '\007a\000:\000b\n'
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build_dir/validator_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-  -print_final_stats=1 "$corpus"
+  -print_final_stats=1 -artifact_prefix="$build_dir/" "$corpus"

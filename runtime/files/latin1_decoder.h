@@ -4,9 +4,13 @@
 // malformed sequence or a code point above 255, and either way the line is unusable.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace qj {
+
+// The first index from i on whose byte is not ASCII, or n.
+std::size_t asciiRunEnd(const unsigned char* p, std::size_t i, std::size_t n);
 
 class Latin1Decoder {
  public:
@@ -28,10 +32,8 @@ class Latin1Decoder {
     }
     std::size_t runStart = i;
     while (i < n) {
-      if (p[i] < 0x80) {
-        ++i;
-        continue;
-      }
+      i = asciiRunEnd(p, i, n);
+      if (i == n) break;
       if (i > runStart) emit(bytes.substr(runStart, i - runStart));
       if (p[i] != 0xC2 && p[i] != 0xC3) return lose();
       if (i + 1 == n) {

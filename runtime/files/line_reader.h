@@ -4,18 +4,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace qj {
 
-// The first LF or CR in [from, to), or `to` when there is none.
-const char* findLineEnd(const char* from, const char* to);
-
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
   // Takes over the open descriptor `fd` and closes it when destroyed.
   explicit LineReader(int fd, std::size_t bufferSize = kDefaultBufferSize);
@@ -36,15 +33,15 @@ class LineReader {
     if (atEnd()) return false;
     bool wanted = true;
     for (;;) {
-      const char* start = buffer_.data() + pos_;
-      const char* stop = buffer_.data() + end_;
-      const char* lineEnd = findLineEnd(start, stop);
-      if (wanted && lineEnd > start) wanted = sink(std::string_view(start, lineEnd - start));
-      if (lineEnd < stop) {
-        pos_ = static_cast<std::size_t>(lineEnd - buffer_.data()) + 1;
+      const std::size_t lineEnd = nextLineEnd(pos_);
+      if (wanted && lineEnd > pos_)
+        wanted = sink(std::string_view(buffer_.data() + pos_, lineEnd - pos_));
+      if (lineEnd < end_) {
+        const char ending = buffer_[lineEnd];
+        pos_ = lineEnd + 1;
         // The LF of a CR LF is taken now, so that a CR LF at the very end leaves the
         // file at its end.
-        if (*lineEnd == '\r' && !atEnd() && buffer_[pos_] == '\n') ++pos_;
+        if (ending == '\r' && !atEnd() && buffer_[pos_] == '\n') ++pos_;
         return true;
       }
       pos_ = end_;
@@ -53,12 +50,28 @@ class LineReader {
   }
 
  private:
+  static constexpr std::size_t kBlock = 64;  // bytes whose line ends one mask holds
+
+  // The index of the first LF or CR from `from` on, or end_ when the buffer has none.
+  std::size_t nextLineEnd(std::size_t from) const {
+    std::size_t block = from / kBlock;
+    std::uint64_t ends = lineEnds_[block] & (~std::uint64_t{0} << (from % kBlock));
+    while (ends == 0) {
+      if (++block * kBlock >= end_) return end_;
+      ends = lineEnds_[block];
+    }
+    return block * kBlock + static_cast<std::size_t>(__builtin_ctzll(ends));
+  }
+  void markLineEnds();  // fills lineEnds_ for the bytes just read
   bool refill();  // reads the next bytes into the emptied buffer; false at the end
 
   int fd_;
-  std::vector<char> buffer_;
+  std::size_t capacity_;          // bytes one read may fill
+  std::vector<char> buffer_;      // capacity_ rounded up to whole blocks
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // Bit i of element b: byte kBlock * b + i is LF or CR (for the bytes read, before end_).
+  std::vector<std::uint64_t> lineEnds_;
   bool ended_ = false;
   int error_ = 0;
 };

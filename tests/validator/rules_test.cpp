@@ -24,14 +24,16 @@ contest::LineScan scanInPieces(const std::string& line, std::size_t pieceSize) {
 
 void expectSameAsLiteral(const std::string& line) {
   const std::string working = literal::trimBlanks(line);
-  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, line.size() + 1}) {
+  for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{70},
+                            line.size() + 1}) {
     const contest::LineScan scan = scanInPieces(line, piece);
     SCOPED_TRACE("line \"" + line + "\" in pieces of " + std::to_string(piece));
     EXPECT_EQ(scan.isEmpty(), working.empty());
     EXPECT_EQ(scan.isComment(), !working.empty() && working[0] == ';');
-    EXPECT_EQ(scan.length(), static_cast<std::int64_t>(working.size()));
-    if (!scan.isEmpty() && !scan.isComment())
+    if (!scan.isEmpty() && !scan.isComment()) {  // what only a qualifying line has
+      EXPECT_EQ(scan.length(), static_cast<std::int64_t>(working.size()));
       EXPECT_EQ(scan.separatorLeft(), literalSeparatorLeft(line));
+    }
   }
 }
 
@@ -73,7 +75,7 @@ TEST(LineScan, BlanksAroundTheLineDoNotCountTabsDo) {
       {"     ", 0, true, false},
       {"   ab  \t  ", 5, false, false},
       {"\t", 1, false, false},
-      {"  ; c", 3, false, true},
+      {"  ; c", 0, false, true},  // a comment line's length does not count
       {"\t; c", 4, false, false},
       {" a b ", 3, false, false},
   };
@@ -89,7 +91,8 @@ TEST(LineScan, RandomLinesAgreeWithTheLongWay) {
   std::mt19937 random(2024);
   const char alphabet[] = {'a', ' ', ' ', '"', '\'', ';', ':', '\t', 'x'};
   for (int n = 0; n < 20000; ++n) {
-    std::string line(random() % 14, ' ');
+    // Short lines, and lines long enough to be taken 64 characters at a time.
+    std::string line(n % 2 ? random() % 14 : random() % 300, ' ');
     for (char& c : line) c = alphabet[random() % sizeof(alphabet)];
     expectSameAsLiteral(line);
   }

@@ -68,17 +68,34 @@ Checked checkFile(const std::string& path) {
 
   qj::LineReader reader(fd);
   contest::SourceCheck check;
+  contest::LineScan line;
   qj::Latin1Decoder decoder;
+  const auto feed = [&](std::string_view bytes) {
+    return decoder.feed(bytes, [&](std::string_view chars) { line.feed(chars); });
+  };
   while (!check.allCategoriesLost() && !reader.atEnd()) {
-    contest::LineScan line;
+    line = contest::LineScan{};
     decoder.reset();
+    bool firstPiece = true;
     reader.readLine([&](std::string_view piece) {
-      const bool decoded = decoder.feed(piece, [&](std::string_view chars) { line.feed(chars); });
-      return decoded && !line.settled();  // a comment line counts the same to its end
+      if (firstPiece) {
+        firstPiece = false;
+        // The first character goes first (an ASCII byte is its own character): when
+        // it makes a comment line, the rest of the line is skipped unread.
+        std::size_t first = 0;
+        while (first < piece.size() && piece[first] == ' ') ++first;
+        if (first < piece.size() && static_cast<unsigned char>(piece[first]) < 0x80) {
+          line.feed(piece.substr(first, 1));
+          if (line.settled()) return false;
+          piece.remove_prefix(first + 1);
+        }
+      }
+      return feed(piece) && !line.settled();
     });
-    // A line that does not decode reads as empty. (A comment line left early counts
+    // A line that does not decode reads as empty. (A comment line skipped early counts
     // the same either way.)
-    check.addLine(decoder.finish() ? line : contest::LineScan{});
+    if (!decoder.finish()) line = contest::LineScan{};
+    check.addLine(line);
   }
   if (reader.error() != 0) {
     result.reason = systemError("cannot be read", reader.error());

@@ -29,12 +29,15 @@ class LineScan {
 
   bool isEmpty() const { return !started_; }
   bool isComment() const { return started_ && first_ == ';'; }
-  // Nothing further in the line can change how it counts.
+  // Nothing further in the line can change how it counts: the rest need not be fed.
   bool settled() const { return isComment(); }
+  // Of a line that is neither empty nor a comment line:
   std::int64_t length() const { return length_; }
   bool separatorLeft() const { return separatorLeft_; }
 
  private:
+  void mark(char c);  // one of '"', apostrophe, ';', ':' through the strip passes
+
   bool started_ = false;
   char first_ = 0;
   std::int64_t seen_ = 0;    // characters from the first non-blank one on

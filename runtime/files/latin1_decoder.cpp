@@ -1,0 +1,51 @@
+#include "files/latin1_decoder.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qj {
+
+namespace {
+
+std::size_t asciiRunEndPlain(const unsigned char* p, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  for (; n - i >= 16; i += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (high != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+  }
+#endif
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) std::size_t asciiRunEndWide(const unsigned char* p, std::size_t i,
+                                                            std::size_t n) {
+  for (; n - i >= 32; i += 32) {
+    const int high =
+        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    if (high != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+  }
+  return asciiRunEndPlain(p, i, n);
+}
+
+bool hasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kWide = hasAvx2();
+#endif
+
+}  // namespace
+
+std::size_t asciiRunEnd(const unsigned char* p, std::size_t i, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (kWide) return asciiRunEndWide(p, i, n);
+#endif
+  return asciiRunEndPlain(p, i, n);
+}
+
+}  // namespace qj
