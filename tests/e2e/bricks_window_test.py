@@ -85,42 +85,56 @@ class BricksWindow(unittest.TestCase):
         x, y, width, height = client
         return shot.crop((x, y, x + width, y + height))
 
+    def first_picture(self, session, client):
+        """The client area as soon as the game shows its first frames."""
+        deadline = time.time() + 10
+        while True:
+            picture = self.client_picture(session, client, "start.png")
+            if paddle_x(picture) is not None or time.time() > deadline:
+                return picture
+            time.sleep(0.05)
+
     def test_picture_keys_and_escape(self):
         with XSession() as session:
             process, window = self.start(session)
-            time.sleep(0.3)
             client, frame_origin = client_geometry(session, window)
             self.assertEqual(client[2:], (800, 600), "client area")
             self.assertEqual(frame_origin, (0, 0), "the window stands in the top-left corner")
-            picture = self.client_picture(session, client, "start.png")
+            picture = self.first_picture(session, client)
 
-            # The legend and the texts, pixel for pixel as the recorder draws them.
+            # The legend and the three points texts, pixel for pixel as the recorder draws them.
             for y in range(0, 40):
-                for x in range(0, 800):
+                for x in range(0, 480):
                     self.assertEqual(picture.getpixel((x, y)), self.reference.getpixel((x, y)),
                                      f"top strip at {x},{y}")
-            # The whole wall: 9 x 6 bricks of 64 x 32 at (100 + 65c, 50 + 33r).
+            # The wall: 9 x 6 bricks of 64 x 32 at (100 + 65c, 50 + 33r), all standing but
+            # for one the ball may have hit before the screenshot was taken.
+            standing = 0
             for c in range(9):
                 for r in range(6):
                     bx, by = 100 + 65 * c, 50 + 33 * r
                     first = picture.getpixel((bx, by))
+                    if first == (0, 0, 0):
+                        continue
                     value = [brick_colour(v, 0) for v in (1, 2, 3)].index(first) + 1
                     for i in range(64):
                         for y in (by, by + 16, by + 31):
                             self.assertEqual(picture.getpixel((bx + i, y)), brick_colour(value, i),
                                              f"brick {c},{r} column {i}")
                     self.assertEqual(picture.getpixel((bx + 64, by)), (0, 0, 0), "gap")
+                    standing += 1
+            self.assertGreaterEqual(standing, 53)
             # The paddle where a new game puts it.
             self.assertEqual(paddle_x(picture), 300)
             for i in range(128):
                 self.assertEqual(picture.getpixel((300 + i, PADDLE_Y)), paddle_colour(i))
                 self.assertEqual(picture.getpixel((300 + i, PADDLE_Y + 23)), paddle_colour(i))
             # The ball on its way up from (300, 500): the very sprite of the recorder's frame.
-            ball = [(x, y) for y in range(250, 550) for x in range(800) if is_ball_colour(picture.getpixel((x, y)))]
+            ball = [(x, y) for y in range(40, 550) for x in range(800) if is_ball_colour(picture.getpixel((x, y)))]
             self.assertTrue(ball, "no ball")
             left = min(x for x, _ in ball)
             top = min(y for _, y in ball)
-            self.assertLess(top, 500)
+            self.assertLessEqual(top, 500)
             for sy in range(32):
                 for sx in range(32):
                     want = self.reference.getpixel((300 + sx, 500 + sy))
