@@ -1,6 +1,7 @@
 // Bytes written to the terminal per frame and frames per second: our terminal view
 // against ncurses' refresh, both driving the very same grid frames of consolespin,
-// consolewave, bannercycle and consolestars (80 x 25, xterm-256color). Also the frame
+// consolewave, bannercycle and consolestars (80 x 25, as xterm-256color and as tmux's
+// tmux-256color, which lacks back colour erase). Also the frame
 // time of consolestars, whose every frame projects its 80 001 stars.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ int consolespinMain();
 
 namespace {
 
-const char* const kTerminal = "xterm-256color";
+const char* const kTerminals[] = {"xterm-256color", "tmux-256color"};
 constexpr int kAnsiOfConsole[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 struct Program {
@@ -70,13 +71,14 @@ std::size_t renderOurs(const std::vector<qj::ConsoleSnapshot>& frames, const qj:
 
 // ncurses on a file of its own: one colour pair per console attribute, cursor hidden and
 // left wherever the update leaves it, as ours.
-std::size_t renderNcurses(const std::vector<qj::ConsoleSnapshot>& frames, benchmark::State* state) {
+std::size_t renderNcurses(const std::vector<qj::ConsoleSnapshot>& frames, const char* terminal,
+                          benchmark::State* state) {
   if (state) state->PauseTiming();
   setenv("COLUMNS", "80", 1);
   setenv("LINES", "25", 1);
   std::FILE* output = std::tmpfile();
   std::FILE* input = std::fopen("/dev/null", "r");
-  SCREEN* screen = newterm(kTerminal, output, input);
+  SCREEN* screen = newterm(terminal, output, input);
   set_term(screen);
   start_color();
   for (int a = 0; a < 256; ++a) init_pair(short(a + 1), short(kAnsiOfConsole[a & 15]), short(kAnsiOfConsole[a >> 4]));
@@ -107,15 +109,15 @@ std::size_t renderNcurses(const std::vector<qj::ConsoleSnapshot>& frames, benchm
   return std::size_t(after.st_size - before.st_size);
 }
 
-void viewBench(benchmark::State& state, const Program& p, bool ours) {
+void viewBench(benchmark::State& state, const Program& p, const char* terminal, bool ours) {
   const std::vector<qj::ConsoleSnapshot>& frames = framesOf(p);
-  const std::optional<qj::TerminalCaps> caps = qj::TerminalCaps::load(kTerminal);
+  const std::optional<qj::TerminalCaps> caps = qj::TerminalCaps::load(terminal);
   if (!caps) {
-    state.SkipWithError("no terminfo entry for xterm-256color");
+    state.SkipWithError("no terminfo entry for the terminal");
     return;
   }
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = ours ? renderOurs(frames, *caps) : renderNcurses(frames, &state);
+  for (auto _ : state) bytes = ours ? renderOurs(frames, *caps) : renderNcurses(frames, terminal, &state);
   const double perFrame = double(bytes) / double(frames.size());
   state.counters["frames"] = double(frames.size());
   state.counters["bytes_per_frame"] = perFrame;
@@ -140,13 +142,16 @@ void consolestarsFrame(benchmark::State& state) {
 }
 
 const int registered = [] {
-  for (const Program& p : kPrograms) {
-    benchmark::RegisterBenchmark((std::string("ConsoleView/ours/") + p.name).c_str(),
-                                 [&p](benchmark::State& s) { viewBench(s, p, true); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("ConsoleView/ncurses/") + p.name).c_str(),
-                                 [&p](benchmark::State& s) { viewBench(s, p, false); })
-        ->Unit(benchmark::kMillisecond);
+  for (const char* terminal : kTerminals) {
+    for (const Program& p : kPrograms) {
+      const std::string name = std::string("/") + terminal + "/" + p.name;
+      benchmark::RegisterBenchmark(("ConsoleView/ours" + name).c_str(),
+                                   [&p, terminal](benchmark::State& s) { viewBench(s, p, terminal, true); })
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("ConsoleView/ncurses" + name).c_str(),
+                                   [&p, terminal](benchmark::State& s) { viewBench(s, p, terminal, false); })
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::RegisterBenchmark("Consolestars/frame", consolestarsFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
   return 0;
