@@ -33,14 +33,16 @@ class FrameWriter {
       return;
     }
     kept_ = frame.number;
-    keptIsPicture_ = frame.pixels != nullptr;
+    keptKind_ = frame.pixels ? Kept::Picture : frame.console ? Kept::Grid : Kept::Nothing;
     if (frame.pixels) keptPixels_ = *frame.pixels;
     if (frame.console) keptGrid_ = *frame.console;
   }
 
+  // A frame with nothing to show (a full screen in the background) writes no file.
   void finish() {
     if (last_ > 0 && written_ != last_ && kept_ == last_)
-      write(kept_, keptIsPicture_ ? &keptPixels_ : nullptr, keptIsPicture_ ? nullptr : &keptGrid_);
+      write(kept_, keptKind_ == Kept::Picture ? &keptPixels_ : nullptr,
+            keptKind_ == Kept::Grid ? &keptGrid_ : nullptr);
   }
 
   const std::string& error() const { return error_; }
@@ -61,7 +63,8 @@ class FrameWriter {
   std::string dir_;
   int every_;
   int last_ = 0, written_ = 0, kept_ = 0;
-  bool keptIsPicture_ = false;
+  enum class Kept { Nothing, Picture, Grid };
+  Kept keptKind_ = Kept::Nothing;
   qj::Surface keptPixels_;
   qj::ConsoleSnapshot keptGrid_;
   std::string error_;

@@ -10,6 +10,7 @@
 #include "frame_files.h"
 #include "frame_stats.h"
 #include "options.h"
+#include "device/headless_device.h"
 #include "quickjolt/quickjolt.h"
 #include "recorder.h"
 
@@ -67,7 +68,19 @@ int quietProgram() {
   for (;;) Sleep(100);
 }
 
+// A full screen that is shown once and then presents twice in the background.
+int backgroundProgram() {
+  OpenFullScreen(16, 16, 32, "");
+  ClearFrame(0xFFFFFF);
+  PresentFrame();
+  static_cast<qj::HeadlessDevice&>(qj::device()).setWindowFocus(-2, false);
+  PresentFrame();
+  PresentFrame();
+  return 0;
+}
+
 const std::vector<RegisteredProgram> kPrograms = {{"picture", pictureProgram},
+                                                  {"background", backgroundProgram},
                                                   {"escape", escapeProgram},
                                                   {"console", consoleProgram},
                                                   {"quiet", quietProgram}};
@@ -261,6 +274,19 @@ TEST_F(RecorderTest, StopsAfterNFramesAndKeepsTheLastOne) {
   EXPECT_EQ(run.lines.size(), 1u) << "the box after frame 5 was never reached";
 }
 
+TEST_F(RecorderTest, FramesInTheBackgroundCountButWriteNoFile) {
+  for (const char* every : {"1", "2"}) {
+    const Recording run = record({"background", "--frames", "10", "--every", every, "--out", dir});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_TRUE(run.lines[0].rfind("frames=3 ", 0) == 0) << run.lines[0];
+    EXPECT_NE(run.lines[0].find(" exit=0"), std::string::npos);
+    EXPECT_EQ(files(), std::string(every) == "1" ? std::vector<std::string>{"frame-00001.png"}
+                                                  : std::vector<std::string>{});
+    fs::remove_all(dir);
+  }
+}
+
 TEST_F(RecorderTest, PlaysTheInputScript) {
   const Recording run = record({"escape", "--frames", "100", "--input", script("# leave\n4 down Escape\n")});
   ASSERT_EQ(run.code, 0) << run.err;
@@ -326,5 +352,5 @@ TEST_F(RecorderTest, BadArgumentsExitWith2AndAClearMessage) {
 TEST_F(RecorderTest, ListsItsPrograms) {
   const Recording run = record({"--list"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.lines, (std::vector<std::string>{"picture", "escape", "console", "quiet"}));
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"picture", "background", "escape", "console", "quiet"}));
 }
