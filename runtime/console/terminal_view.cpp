@@ -180,7 +180,7 @@ void TerminalView::horizontal(const State& s, int fromColumn, int column, int ro
   }
 }
 
-void TerminalView::moveTo(State& s, int column, int row, const std::vector<Cell>&, std::string& out) {
+void TerminalView::moveTo(State& s, int column, int row, std::string& out) {
   if (s.column == column && s.row == row) return;
   std::string best = cupAt(column, row);
   if (column == 0 && row == 0 && !caps_.home.empty() && caps_.home.size() < best.size()) best = caps_.home;
@@ -210,14 +210,15 @@ void TerminalView::moveTo(State& s, int column, int row, const std::vector<Cell>
   s.row = row;
 }
 
-void TerminalView::paintRow(State& s, int row, const std::vector<Cell>& wanted, std::string& out) {
+void TerminalView::paintRow(State& s, int row, std::string& out) {
+  const std::vector<Cell>& wanted = wanted_;
   const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
   auto greedy = [&](State& st, int from, int to, std::string& o) {
     for (int c = from; c < to; ++c) {
       const std::size_t i = base + static_cast<std::size_t>(c);
       if (looksSame(st.shown[i], wanted[i])) continue;
       if (!bottomRightSafe_ && row == rows_ - 1 && c == columns_ - 1) continue;
-      moveTo(st, c, row, wanted, o);
+      moveTo(st, c, row, o);
       putCell(st, c, row, wanted[i], o);
     }
   };
@@ -242,7 +243,7 @@ void TerminalView::paintRow(State& s, int row, const std::vector<Cell>& wanted, 
   State erased = s;
   std::string viaErase;
   greedy(erased, 0, tail, viaErase);
-  moveTo(erased, firstTailChange, row, wanted, viaErase);
+  moveTo(erased, firstTailChange, row, viaErase);
   setPen(erased, last.pen, false, viaErase);
   viaErase += caps_.el;
   for (int c = firstTailChange; c < columns_; ++c) {
@@ -262,8 +263,8 @@ void TerminalView::paintRow(State& s, int row, const std::vector<Cell>& wanted, 
   }
 }
 
-void TerminalView::paintFrame(State& s, const std::vector<Cell>& wanted, std::string& out) {
-  for (int r = 0; r < rows_; ++r) paintRow(s, r, wanted, out);
+void TerminalView::paintFrame(State& s, std::string& out) {
+  for (int r = 0; r < rows_; ++r) paintRow(s, r, out);
 }
 
 void TerminalView::render(const ConsoleSnapshot& grid, const ConsoleCursor& cursor, std::string& out) {
@@ -293,7 +294,7 @@ void TerminalView::render(const ConsoleSnapshot& grid, const ConsoleCursor& curs
     o += caps_.clear;
     s.shown.assign(count, Cell{' ', clearPaints ? s.pen : Pen()});
     s.column = s.row = 0;
-    paintFrame(s, wanted_, o);
+    paintFrame(s, o);
   };
 
   if (!known_) {
@@ -305,14 +306,14 @@ void TerminalView::render(const ConsoleSnapshot& grid, const ConsoleCursor& curs
     } else {
       // Nothing is known of the screen: every cell is written.
       s.shown.assign(count, Cell{'\0', Pen()});
-      paintFrame(s, wanted_, out);
+      paintFrame(s, out);
     }
     state_ = std::move(s);
     known_ = true;
   } else {
     State diffed = state_;
     std::string viaDiff;
-    paintFrame(diffed, wanted_, viaDiff);
+    paintFrame(diffed, viaDiff);
     if (clearPaints) {
       State cleared = state_;
       std::string viaClear;
@@ -327,8 +328,7 @@ void TerminalView::render(const ConsoleSnapshot& grid, const ConsoleCursor& curs
   }
 
   if (cursor.shown) {
-    moveTo(state_, std::clamp(cursor.column, 0, columns_ - 1), std::clamp(cursor.row, 0, rows_ - 1),
-           wanted_, out);
+    moveTo(state_, std::clamp(cursor.column, 0, columns_ - 1), std::clamp(cursor.row, 0, rows_ - 1), out);
     if (cursorShown_ != 1) out += caps_.cnorm;
     cursorShown_ = 1;
   } else if (cursorShown_ != 0) {

@@ -75,11 +75,11 @@ class TerminalView {
   }
   Cell cellOf(char c, std::uint8_t attribute) const;
   void setPen(State& s, const Pen& to, bool needFront, std::string& out) const;
-  void moveTo(State& s, int column, int row, const std::vector<Cell>& wanted, std::string& out);
+  void moveTo(State& s, int column, int row, std::string& out);
   void horizontal(const State& s, int fromColumn, int column, int row, std::string& best,
                   const std::string& prefix) const;
-  void paintRow(State& s, int row, const std::vector<Cell>& wanted, std::string& out);
-  void paintFrame(State& s, const std::vector<Cell>& wanted, std::string& out);
+  void paintRow(State& s, int row, std::string& out);
+  void paintFrame(State& s, std::string& out);
   void putCell(State& s, int column, int row, const Cell& cell, std::string& out) const;
   const std::string& cupAt(int column, int row);
   const std::string& cached(std::vector<std::string>& cache, const std::string& format, int n) const;
@@ -95,7 +95,7 @@ class TerminalView {
   bool bottomRightSafe_ = true;
   std::vector<std::string> cupCache_;
   mutable std::vector<std::string> hpaCache_, cufCache_, cubCache_, cudCache_;
-  std::vector<Cell> wanted_;
+  std::vector<Cell> wanted_;  // the frame being rendered
 };
 
 }  // namespace qj
