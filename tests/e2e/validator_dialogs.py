@@ -131,6 +131,8 @@ def main():
             box = run.box()
             assert box is not None, "no report box"
             assert x.title(box) == TITLE, x.title(box)
+            cwd = os.readlink(f"/proc/{run.process.pid}/cwd")
+            assert cwd == os.path.realpath(folder), "the dialog changed the directory to " + cwd
             time.sleep(0.5)
             geometry = x.geometry(box)
             image = shot(x, "validator-passed")
