@@ -31,23 +31,36 @@ def moved(before, after):
     return ImageChops.difference(before.crop(PICTURE), after.crop(PICTURE)).getbbox() is not None
 
 
+def eventually(condition, timeout=10):
+    """Whether `condition` comes true within `timeout` seconds (a busy machine is slow)."""
+    deadline = time.time() + timeout
+    while not condition():
+        if time.time() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def moving(session, pause=0.4):
+    first = session.screenshot()
+    time.sleep(pause)
+    return moved(first, session.screenshot())
+
+
 class FullScreenFocus(unittest.TestCase):
     def switch_away_and_back(self, name):
         with XSession(1280, 1024) as session:
             process = session.launch([os.path.join(BIN, name)])
             window = session.wait_for_window(pid=process.pid)
             session.focus(window)
-            time.sleep(1.0)
-            self.assertEqual(active_window(session), window)
-            first = session.screenshot()
-            time.sleep(0.4)
-            self.assertTrue(moved(first, session.screenshot()), "the picture moves in front")
+            self.assertTrue(eventually(lambda: active_window(session) == window))
+            self.assertTrue(eventually(lambda: moving(session)), "the picture moves in front")
 
             other = session.launch(["xmessage", "-center", "another window"])
             note = session.wait_for_window(name="^xmessage$")
             session.focus(note)
-            time.sleep(0.6)
-            self.assertEqual(active_window(session), note)
+            self.assertTrue(eventually(lambda: active_window(session) == note))
+            time.sleep(0.5)
             still = session.screenshot()
             hold(session, "Escape")  # to the other window; the full screen reads it up
             time.sleep(0.6)
@@ -55,11 +68,8 @@ class FullScreenFocus(unittest.TestCase):
             self.assertIsNone(process.poll(), "Escape in another window does not end it")
 
             session.focus(window)
-            time.sleep(0.6)
-            self.assertEqual(active_window(session), window)
-            back = session.screenshot()
-            time.sleep(0.4)
-            self.assertTrue(moved(back, session.screenshot()), "the picture moves again")
+            self.assertTrue(eventually(lambda: active_window(session) == window))
+            self.assertTrue(eventually(lambda: moving(session)), "the picture moves again")
             self.assertIsNone(process.poll())
             hold(session, "Escape")
             self.assertEqual(wait_exit(process), 0)

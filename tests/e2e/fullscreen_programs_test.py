@@ -55,17 +55,30 @@ class FullScreenPrograms(unittest.TestCase):
         with XSession(*DESKTOP) as session:
             process = session.launch([program(name)])
             window = session.wait_for_window(pid=process.pid)
-            time.sleep(1.5)
-            self.assertIsNone(process.poll(), f"{name} ended by itself")
-            self.assertEqual(session.geometry(window), (0, 0) + DESKTOP, "covers the whole desktop")
-            self.assertEqual(session.title(window), title)
-            mode = session.run(["xdpyinfo"])
-            self.assertIn(f"dimensions:    {DESKTOP[0]}x{DESKTOP[1]} pixels", mode, "the desktop mode stays")
-            shot = session.screenshot(os.path.join(self.shots, f"{name}.png"))
-            for y in list(range(0, BAR - 2)) + list(range(DESKTOP[1] - BAR + 2, DESKTOP[1])):
-                for x in range(0, DESKTOP[0], 4):
-                    self.assertEqual(shot.getpixel((x, y)), (0, 0, 0), f"black bar at {x},{y}")
-            check_picture(shot)
+            time.sleep(1.0)
+
+            def full_screen_picture():
+                self.assertIsNone(process.poll(), f"{name} ended by itself")
+                self.assertEqual(session.geometry(window), (0, 0) + DESKTOP, "covers the whole desktop")
+                self.assertEqual(session.title(window), title)
+                mode = session.run(["xdpyinfo"])
+                self.assertIn(f"dimensions:    {DESKTOP[0]}x{DESKTOP[1]} pixels", mode, "the desktop mode stays")
+                shot = session.screenshot(os.path.join(self.shots, f"{name}.png"))
+                for y in list(range(0, BAR - 2)) + list(range(DESKTOP[1] - BAR + 2, DESKTOP[1])):
+                    for x in range(0, DESKTOP[0], 4):
+                        self.assertEqual(shot.getpixel((x, y)), (0, 0, 0), f"black bar at {x},{y}")
+                check_picture(shot)
+
+            # A busy machine may take a while for the first frames; look again until then.
+            deadline = time.time() + 15
+            while True:
+                try:
+                    full_screen_picture()
+                    break
+                except AssertionError:
+                    if time.time() > deadline:
+                        raise
+                    time.sleep(0.3)
             session.focus(window)
             if end is hold:
                 hold(session, "Escape")
