@@ -8,5 +8,7 @@ cd "$(dirname "$0")/.."
 build=${QJ_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target runtime_bench -j "$(nproc)"
-exec "$build/bench/runtime/runtime_bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
-  --benchmark_report_aggregates_only=true --benchmark_color=false "$@"
+# Nine repetitions of every row in random order, so that a busy stretch of the machine
+# falls on both sides of a pair alike; each row's figure is its median.
+exec "$build/bench/runtime/runtime_bench" --benchmark_repetitions=9 --benchmark_min_time=0.1 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"
