@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 gallery_table() {
   cat <<'TABLE'
 bricks          150     1     1 down Left|12 up Left
+butterfly       480     1     1 down Left|40 up Left
+starlogo        45      1
+pulseletters    60      1
+plasma          30      1
 TABLE
 }
 default_frames=60
