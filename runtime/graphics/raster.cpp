@@ -89,6 +89,17 @@ i64 discHalfWidthAt(i64 r, i64 d) {
   return (root - 1) / 2;
 }
 
+// The half-width at distance d given the one at d - 1, which it never exceeds: stepped
+// down while the rows are too wide for the disc, or found afresh where the rim falls
+// steeply. Cheaper than a square root per pair of rows.
+i64 nextDiscHalfWidth(i64 r, i64 d, i64 k) {
+  if (r >= (i64(1) << 24)) return discHalfWidthAt(r, d);
+  const i64 a = 2 * d + 1, room = 4 * r * r - a * a;
+  for (int step = 0; step < 4; ++step, --k)
+    if (k < 0 || (2 * k + 1) * (2 * k + 1) <= room) return k;
+  return discHalfWidthAt(r, d);
+}
+
 // The half-width of row py of the disc (see above).
 i64 discHalfWidth(i64 cy, i64 r, i64 py) {
   return discHalfWidthAt(r, py >= cy ? py - cy : cy - 1 - py);
@@ -107,8 +118,9 @@ void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
     paintRun(reinterpret_cast<P*>(s.row(static_cast<int>(y))) + x0, x1 - x0 + 1, paint);
   };
   auto paintPairs = [&](i64 first, i64 last) {
+    i64 k = discHalfWidthAt(r, first);
     for (i64 d = first; d <= last; ++d) {
-      const i64 k = discHalfWidthAt(r, d);
+      if (d > first) k = nextDiscHalfWidth(r, d, k);
       if (k < 0) break;  // farther rows are outside too
       if (d >= upFirst && d <= upLast) paintRow(cy - 1 - d, k);
       if (d >= downFirst && d <= downLast) paintRow(cy + d, k);
