@@ -137,12 +137,21 @@ void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
 // One row of a keyed copy. The loop vectorises to compare-and-select; the processors that
 // have AVX2 run it eight 32-bit pixels at a time instead of four.
 template <class P>
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(P* to, const P* from, i64 n,
-                                                           P key) {
+[[gnu::always_inline]] inline void copyKeyedPixels(P* to, const P* from, i64 n, P key) {
   for (i64 i = 0; i < n; ++i) {
     const P v = from[i];
     to[i] = v == key ? to[i] : v;
   }
+}
+[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint32_t* to,
+                                                           const std::uint32_t* from, i64 n,
+                                                           std::uint32_t key) {
+  copyKeyedPixels(to, from, n, key);
+}
+[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint16_t* to,
+                                                           const std::uint16_t* from, i64 n,
+                                                           std::uint16_t key) {
+  copyKeyedPixels(to, from, n, key);
 }
 
 template <class P>
