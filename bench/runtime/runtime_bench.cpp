@@ -50,6 +50,9 @@ struct Point {
   int x, y;
 };
 using Placements = std::array<Point, kPlacements>;
+struct Size {
+  int w, h;
+};
 
 // Top-left corners for a w x h shape wholly on the screen, spread over it, with starting
 // columns of every alignment.
@@ -224,7 +227,8 @@ bool printTable(PairingReporter& reporter) {
 
 void addFillBoxes() {
   const std::uint32_t pixel = sdlPixel(kBoxColour);
-  for (auto [w, h] : {std::pair{8, 8}, std::pair{64, 32}, std::pair{256, 256}}) {
+  for (const Size size : {Size{8, 8}, Size{64, 32}, Size{256, 256}}) {
+    const int w = size.w, h = size.h;
     const Placements at = placementsFor(w, h);
     addPair("FillBox", sizeName(w, h), std::int64_t(w) * h,
             [=](int i) { FillBox(at[i].x, at[i].y, w, h, kBoxColour); },
@@ -286,7 +290,8 @@ SDL_Surface* copyOfSprite(int w, int h) {
 
 void addSprites() {
   int number = kPlainSprite;
-  for (auto [w, h] : {std::pair{64, 32}, std::pair{256, 256}}) {
+  for (const Size size : {Size{64, 32}, Size{256, 256}}) {
+    const int w = size.w, h = size.h;
     MakeSprite(number, w, h);
     SetSpriteKeyColour(number, kKeyColour);
     BeginDrawing(SpriteTarget(number));
