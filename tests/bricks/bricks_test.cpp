@@ -371,7 +371,9 @@ TEST_F(BricksSteered, AfterTenBricksThePaddleHitUsesSpeed5_999998) {
       const Step out = motion(p, n + 1);
       const int angle = p.frame(n).paddleX - after.ballX + 164;
       EXPECT_EQ(out, stepFor(angle, speedAfter(cleared))) << "angle " << angle << ", " << cleared << " bricks";
-      if (cleared == 10) EXPECT_EQ(out, stepFor(angle, 5.999998f));
+      if (cleared == 10) {
+        EXPECT_EQ(out, stepFor(angle, 5.999998f));
+      }
       EXPECT_GT(out.dx * out.dx + out.dy * out.dy, 25) << "about 6 pixels a frame, not 4";
       checked = true;
     }
