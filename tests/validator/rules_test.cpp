@@ -6,6 +6,7 @@
 
 #include "literal_check.h"
 #include "rules/contest_rules.h"
+#include "rules/strip_passes.h"
 
 namespace {
 
@@ -95,6 +96,32 @@ TEST(LineScan, RandomLinesAgreeWithTheLongWay) {
     std::string line(n % 2 ? random() % 14 : random() % 300, ' ');
     for (char& c : line) c = alphabet[random() % sizeof(alphabet)];
     expectSameAsLiteral(line);
+  }
+}
+
+// The strip passes' blocks exist twice, for every processor and for AVX2: the line
+// scan uses one of them, and the other must agree with it.
+TEST(StripPasses, BothBuildsAgree) {
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("pclmul"))
+    GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', ' ', '"', '\'', ';', ':', 'b', 'c', 'd', 'e'};
+  for (int n = 0; n < 5000; ++n) {
+    std::string text(64 * (1 + random() % 4), ' ');
+    for (char& c : text) c = alphabet[random() % (n % 2 ? 6 : sizeof(alphabet))];
+    const contest::PassState start{random() % 2 == 0, random() % 2 == 0, random() % 2 == 0};
+    contest::PassState plain = start, wide = start;
+    const char* p = text.data();
+    const char* q = text.data();
+    const bool plainLeft = contest::separatorLeftInBlocks(p, text.data() + text.size(), plain);
+    const bool wideLeft = contest::separatorLeftInBlocksAvx2(q, text.data() + text.size(), wide);
+    ASSERT_EQ(plainLeft, wideLeft) << text;
+    ASSERT_EQ(p, q) << text;
+    if (!plainLeft) {
+      EXPECT_EQ(plain.inQuotes, wide.inQuotes);
+      EXPECT_EQ(plain.inApostrophes, wide.inApostrophes);
+      EXPECT_EQ(plain.inComment, wide.inComment);
+    }
   }
 }
 

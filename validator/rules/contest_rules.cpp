@@ -2,21 +2,17 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "rules/strip_passes.h"
 
 namespace contest {
 
 namespace {
 
-// Bit i set when p[i] is that character, for the 64 characters from p.
-struct Marks {
-  std::uint64_t quotes, apostrophes, semicolons, colons;
-};
-
+// The four characters of the 64 from p, with the instructions every build has.
 Marks marksOf(const char* p) {
   Marks m{};
 #if defined(__SSE2__)
@@ -45,82 +41,24 @@ Marks marksOf(const char* p) {
   return m;
 }
 
-// Bit i: the parity of the bits 0..i of x.
-inline std::uint64_t prefixParity(std::uint64_t x) {
-  x ^= x << 1;
-  x ^= x << 2;
-  x ^= x << 4;
-  x ^= x << 8;
-  x ^= x << 16;
-  x ^= x << 32;
-  return x;
-}
-
-// The characters behind an odd number of the `delimiters` (bits), given whether the
-// block starts behind one; `open` is updated for the next block.
-inline std::uint64_t enclosed(std::uint64_t delimiters, bool& open) {
-  const std::uint64_t inside = prefixParity(delimiters) ^ (open ? ~std::uint64_t{0} : 0);
-  open = (inside >> 63) != 0;
-  return inside;
-}
-
-// The strip passes over 64 characters at once: each pass keeps only the delimiters
-// that the passes before it left, and drops what lies between pairs of them. True
-// when a ':' is left.
-inline bool separatorLeftIn(const Marks& m, bool& inQuotes, bool& inApostrophes,
-                            bool& inComment) {
-  const std::uint64_t quoted = enclosed(m.quotes, inQuotes);
-  const std::uint64_t apostrophed = enclosed(m.apostrophes & ~quoted, inApostrophes);
-  const std::uint64_t kept = ~quoted & ~apostrophed;
-  const std::uint64_t commented = enclosed(m.semicolons & kept, inComment);
-  return (m.colons & kept & ~commented) != 0;
-}
-
-// Whole blocks of 64 from p on: true when a ':' is left; p ends after the last block
-// taken.
-bool separatorLeftInBlocks(const char*& p, const char* end, bool& inQuotes,
-                           bool& inApostrophes, bool& inComment) {
-  for (; end - p >= 64; p += 64)
-    if (separatorLeftIn(marksOf(p), inQuotes, inApostrophes, inComment)) return true;
-  return false;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same with AVX2, where the processor has it.
-__attribute__((target("avx2"))) bool separatorLeftInBlocksWide(const char*& p, const char* end,
-                                                               bool& inQuotes,
-                                                               bool& inApostrophes,
-                                                               bool& inComment) {
-  const __m256i quote = _mm256_set1_epi8('"'), apostrophe = _mm256_set1_epi8('\''),
-                semicolon = _mm256_set1_epi8(';'), colon = _mm256_set1_epi8(':');
-  for (; end - p >= 64; p += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const auto joined = [](int lowBits, int highBits) {
-      return std::uint64_t{static_cast<std::uint32_t>(lowBits)} |
-             (std::uint64_t{static_cast<std::uint32_t>(highBits)} << 32);
-    };
-    const Marks m{joined(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote)),
-                         _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote))),
-                  joined(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, apostrophe)),
-                         _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, apostrophe))),
-                  joined(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, semicolon)),
-                         _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, semicolon))),
-                  joined(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, colon)),
-                         _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, colon)))};
-    if (separatorLeftIn(m, inQuotes, inApostrophes, inComment)) return true;
-  }
-  return false;
-}
-
+#if defined(CONTEST_RULES_AVX2)
 bool hasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 }
-const bool kWide = hasAvx2();
+const bool kAvx2 = hasAvx2();
 #endif
 
 }  // namespace
+
+bool separatorLeftInBlocks(const char*& p, const char* end, PassState& state) {
+  PassState s = state;
+  bool left = false;
+  for (; end - p >= 64 && !left; p += 64) left = separatorLeftIn(marksOf(p), s);
+  state = s;
+  return left;
+}
+
 
 // One of the four characters through the strip passes, in their order: each pass
 // sees only what the passes before it left.
@@ -160,12 +98,16 @@ void LineScan::feed(std::string_view chars) {
   if (separatorLeft_) return;
 
   // Sixty-four characters at a time, without a branch for each of the four.
-#if defined(__x86_64__) && defined(__GNUC__)
-  separatorLeft_ = kWide ? separatorLeftInBlocksWide(p, end, inDoubleQuotes_, inApostrophes_, inComment_)
-                         : separatorLeftInBlocks(p, end, inDoubleQuotes_, inApostrophes_, inComment_);
+  PassState state{inDoubleQuotes_, inApostrophes_, inComment_};
+#if defined(CONTEST_RULES_AVX2)
+  separatorLeft_ = kAvx2 ? separatorLeftInBlocksAvx2(p, end, state)
+                         : separatorLeftInBlocks(p, end, state);
 #else
-  separatorLeft_ = separatorLeftInBlocks(p, end, inDoubleQuotes_, inApostrophes_, inComment_);
+  separatorLeft_ = separatorLeftInBlocks(p, end, state);
 #endif
+  inDoubleQuotes_ = state.inQuotes;
+  inApostrophes_ = state.inApostrophes;
+  inComment_ = state.inComment;
   if (separatorLeft_) return;
   for (; p < end; ++p) {
     const char c = *p;
