@@ -57,9 +57,17 @@ def timed(argv):
     return seconds, p.stdout
 
 
-def best(argv, runs):
-    results = [timed(argv) for _ in range(runs)]
-    return min(r[0] for r in results), results[0][1]
+def best_of_both(first, second, runs):
+    """The best time and the output of each command, run by turns so that a busy moment
+    of the machine falls on both alike."""
+    times = ([], [])
+    outs = [None, None]
+    for _ in range(runs):
+        for k, argv in enumerate((first, second)):
+            seconds, out = timed(argv)
+            times[k].append(seconds)
+            outs[k] = out
+    return min(times[0]), outs[0], min(times[1]), outs[1]
 
 
 def peak_rss_kib(argv):
@@ -77,7 +85,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--vxcheck", default="build/release/bin/vxcheck")
     parser.add_argument("--size-mib", type=int, default=1024)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--dir", default="/tmp")
     args = parser.parse_args()
 
@@ -90,8 +98,8 @@ def main():
                 make(path, size_mib * MiB)
                 # Into the page cache first, for both alike.
                 subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
-                wc_seconds, wc_out = best(["wc", "-l", path], args.runs)
-                vx_seconds, vx_out = best([args.vxcheck, path], args.runs)
+                wc_seconds, wc_out, vx_seconds, vx_out = best_of_both(
+                    ["wc", "-l", path], [args.vxcheck, path], args.runs)
                 vx_rss = peak_rss_kib([args.vxcheck, path])
                 report = vx_out.decode()
                 if "PASSED - CATEGORY II." not in report:
