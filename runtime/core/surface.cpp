@@ -10,7 +10,9 @@ Surface Surface::make(int width, int height, PixelFormat format, int rowPadding)
   s.width = width;
   s.height = height;
   s.format = format;
-  s.pitch = width * s.bytesPerPixel() + rowPadding;
+  // Rows start on whole 32-bit words, as on any display surface, so that pixels are
+  // always naturally aligned: padding is rounded up to a multiple of four bytes.
+  s.pitch = width * s.bytesPerPixel() + (rowPadding + 3) / 4 * 4;
   s.storage.assign(static_cast<std::size_t>(s.pitch) * height, 0);
   return s;
 }

@@ -16,6 +16,7 @@ struct Surface {
   int width = 0;
   int height = 0;
   int pitch = 0;  // bytes from one row to the next; may exceed width * bytesPerPixel
+                  // (rows of 32-bit pixels always start on a 4-byte boundary)
   PixelFormat format = PixelFormat::Rgb888;
   std::vector<std::uint8_t> storage;
 

@@ -14,12 +14,11 @@ using i128 = __int128;
 
 // Sets n pixels from p on. Runs are written as 4-pixel stores, the last one overlapping
 // its neighbour, so that the branches do not depend on the run's exact length (a
-// circle's rows all differ). Long runs on aligned rows go to the C library's wide fill,
-// which uses the processor's fast string stores and beats a compiled loop there (it
-// needs whole-pixel alignment, which a padded pitch need not give).
+// circle's rows all differ). Long runs go to the C library's wide fill, which uses the
+// processor's fast string stores and beats a compiled loop there.
 [[gnu::always_inline]] inline void setPixels(std::uint32_t* p, i64 n, std::uint32_t pixel) {
-  if (n > 64 && sizeof(wchar_t) == sizeof(pixel) &&
-      reinterpret_cast<std::uintptr_t>(p) % alignof(wchar_t) == 0) {
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+  if (n > 64) {
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel),
                  static_cast<std::size_t>(n));
     return;

@@ -79,7 +79,7 @@ TEST(Plasma, EveryPixelFollowsTheTableAndTheOffsetJumpsFrom318To0) {
 }
 
 TEST(Plasma, PaddedRowsAreAddressedByThePitchAndThePaddingStaysUntouched) {
-  for (int padding : {64, 6}) {
+  for (int padding : {64, 12}) {
     auto options = optionsWith("", 4);
     options.rowPadding = padding;
     options.onFrame = [padding](const qj::Frame& f) {

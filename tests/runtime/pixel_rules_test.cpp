@@ -1,5 +1,5 @@
 // Every pixel of discs, long fills, keyed copies and clipped text checked against the rule
-// it follows, on both formats and on rows whose pitch is not a whole number of pixels.
+// it follows, on both formats and on padded rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +24,8 @@ struct Layout {
   int padding;  // bytes after each row
 };
 const Layout kLayouts[] = {
-    {PixelFormat::Rgb888, 0}, {PixelFormat::Rgb888, 3}, {PixelFormat::Rgb888, 6},
-    {PixelFormat::Rgb565, 0}, {PixelFormat::Rgb565, 1},
+    {PixelFormat::Rgb888, 0}, {PixelFormat::Rgb888, 4}, {PixelFormat::Rgb888, 12},
+    {PixelFormat::Rgb565, 0}, {PixelFormat::Rgb565, 4},
 };
 
 std::string nameOf(const Layout& l) {

@@ -213,6 +213,8 @@ TEST(Formats, SixteenBitsQuantiseLikeAFiveSixFiveMode) {
 }
 
 TEST(Padding, RowPaddingIsNeverWritten) {
+  EXPECT_EQ(blank(5, 5, PixelFormat::Rgb565, 3).pitch, 14);  // padding in whole 32-bit words
+  EXPECT_EQ(blank(5, 5, PixelFormat::Rgb888, 6).pitch, 28);
   Surface s = blank(10, 5, PixelFormat::Rgb888, 12);
   ASSERT_EQ(s.pitch, 52);
   std::fill(s.storage.begin(), s.storage.end(), 0xAB);
