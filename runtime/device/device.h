@@ -21,7 +21,7 @@ struct DesktopMode {
   int refreshHz = 60;
 };
 
-struct WindowSpec {
+struct WindowRequest {
   int x = 0, y = 0;           // desktop position of the client area
   int width = 0, height = 0;  // client area (for a full screen: the logical screen size)
   std::string title;
@@ -56,7 +56,7 @@ class Device {
 
   // ---- Desktop and windows (ids are chosen by the runtime) ----
   virtual std::optional<DesktopMode> desktop() = 0;  // empty when no display
-  virtual bool openWindow(int id, const WindowSpec& spec) = 0;
+  virtual bool openWindow(int id, const WindowRequest& request) = 0;
   virtual void closeWindow(int id) = 0;
   virtual void setCaption(int id, const std::string& title) = 0;
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.

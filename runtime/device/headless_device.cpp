@@ -63,17 +63,17 @@ std::optional<DesktopMode> HeadlessDevice::desktop() {
   return options_.desktop;
 }
 
-bool HeadlessDevice::openWindow(int id, const WindowSpec& spec) {
+bool HeadlessDevice::openWindow(int id, const WindowRequest& request) {
   noteActivity();
   if (!options_.hasDisplay) return false;
   Window w;
-  w.spec = spec;
-  if (spec.fullScreen) {
-    w.spec.x = 0;
-    w.spec.y = 0;
-  } else if (spec.flags & 1u) {
-    w.spec.x = (options_.desktop.width - spec.width) / 2;
-    w.spec.y = (options_.desktop.height - spec.height) / 2;
+  w.request = request;
+  if (request.fullScreen) {
+    w.request.x = 0;
+    w.request.y = 0;
+  } else if (request.flags & 1u) {
+    w.request.x = (options_.desktop.width - request.width) / 2;
+    w.request.y = (options_.desktop.height - request.height) / 2;
   }
   windows_[id] = w;
   lastWindow_ = id;
@@ -85,7 +85,7 @@ void HeadlessDevice::closeWindow(int id) { windows_.erase(id); }
 void HeadlessDevice::setCaption(int id, const std::string& title) {
   noteActivity();
   auto it = windows_.find(id);
-  if (it != windows_.end()) it->second.spec.title = title;
+  if (it != windows_.end()) it->second.request.title = title;
 }
 
 void HeadlessDevice::showPixels(int, const Surface& pixels) { recordFrame(&pixels, nullptr); }
@@ -103,8 +103,8 @@ void HeadlessDevice::setWindowFocus(int id, bool focused) {
 bool HeadlessDevice::windowPosition(int id, int& x, int& y) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return false;
-  x = it->second.spec.x;
-  y = it->second.spec.y;
+  x = it->second.request.x;
+  y = it->second.request.y;
   return true;
 }
 
@@ -112,7 +112,7 @@ bool HeadlessDevice::mousePosition(int id, int& x, int& y) {
   noteActivity();
   auto it = windows_.find(id);
   if (it == windows_.end() || mouseX_ < 0 || mouseY_ < 0) return false;
-  if (mouseX_ >= it->second.spec.width || mouseY_ >= it->second.spec.height) return false;
+  if (mouseX_ >= it->second.request.width || mouseY_ >= it->second.request.height) return false;
   x = mouseX_;
   y = mouseY_;
   return true;

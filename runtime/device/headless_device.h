@@ -61,7 +61,7 @@ class HeadlessDevice final : public Device {
   void waitForRetrace(int id) override;
 
   std::optional<DesktopMode> desktop() override;
-  bool openWindow(int id, const WindowSpec& spec) override;
+  bool openWindow(int id, const WindowRequest& request) override;
   void closeWindow(int id) override;
   void setCaption(int id, const std::string& title) override;
   void showPixels(int id, const Surface& pixels) override;
@@ -106,7 +106,7 @@ class HeadlessDevice final : public Device {
 
  private:
   struct Window {
-    WindowSpec spec;
+    WindowRequest request;
     bool focused = true;
   };
   void applyEventsOfFrame(int frame);

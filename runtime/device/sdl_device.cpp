@@ -81,24 +81,24 @@ class SdlDevice final : public Device {
     return d;
   }
 
-  bool openWindow(int id, const WindowSpec& spec) override {
+  bool openWindow(int id, const WindowRequest& request) override {
     if (!startVideo()) return false;
     closeWindow(id);
     SdlWindow w;
-    w.width = spec.width;
-    w.height = spec.height;
-    w.fullScreen = spec.fullScreen;
+    w.width = request.width;
+    w.height = request.height;
+    w.fullScreen = request.fullScreen;
     Uint32 flags = SDL_WINDOW_SHOWN;
-    int x = spec.x, y = spec.y;
-    if (spec.fullScreen) {
+    int x = request.x, y = request.y;
+    if (request.fullScreen) {
       flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
       x = y = SDL_WINDOWPOS_UNDEFINED;
     } else {
-      if (spec.flags & 0x80000000u) flags |= SDL_WINDOW_BORDERLESS;
-      if ((spec.flags & 0x70000u) == 0x70000u) flags |= SDL_WINDOW_RESIZABLE;
-      if (spec.flags & 1u) x = y = SDL_WINDOWPOS_CENTERED;
+      if (request.flags & 0x80000000u) flags |= SDL_WINDOW_BORDERLESS;
+      if ((request.flags & 0x70000u) == 0x70000u) flags |= SDL_WINDOW_RESIZABLE;
+      if (request.flags & 1u) x = y = SDL_WINDOWPOS_CENTERED;
     }
-    w.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
+    w.window = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
     if (!w.window) return failed("cannot open a window");
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -108,8 +108,8 @@ class SdlDevice final : public Device {
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(w.renderer, &info) == 0) w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (spec.fullScreen) {
-      SDL_RenderSetLogicalSize(w.renderer, spec.width, spec.height);  // aspect kept, black bars
+    if (request.fullScreen) {
+      SDL_RenderSetLogicalSize(w.renderer, request.width, request.height);  // aspect kept, black bars
       SDL_ShowCursor(SDL_DISABLE);
     }
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);

@@ -39,12 +39,12 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
   if (screen.open || (depth != 16 && depth != 24 && depth != 32)) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
-  WindowSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.title = title;
-  spec.fullScreen = true;
-  if (!device().openWindow(kFullScreenWindow, spec)) return 0;
+  WindowRequest request;
+  request.width = width;
+  request.height = height;
+  request.title = title;
+  request.fullScreen = true;
+  if (!device().openWindow(kFullScreenWindow, request)) return 0;
   if (!makeBackBuffer(screen, width, height, depth == 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
     device().closeWindow(kFullScreenWindow);
     return 0;

@@ -70,14 +70,14 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   }
   AppWindow* w = windows().create(number);
   if (!w) return 0;
-  WindowSpec spec;
-  spec.x = x;
-  spec.y = y;
-  spec.width = width;
-  spec.height = height;
-  spec.title = title;
-  spec.flags = flags;
-  if (!device().openWindow(number, spec)) {
+  WindowRequest request;
+  request.x = x;
+  request.y = y;
+  request.width = width;
+  request.height = height;
+  request.title = title;
+  request.flags = flags;
+  if (!device().openWindow(number, request)) {
     windows().drop(number);
     return 0;
   }
