@@ -11,7 +11,6 @@ namespace {
 
 const std::string kMessage = " joyeux Quick Jolt :D !!!";
 const char* const kPrompt = "appuis sur Return pour quitter";
-constexpr int kGridWidth = 80;
 constexpr float kStartX = 85.0f;
 constexpr double kScrollStep = 0.5;
 constexpr double kWrapX = -30;
@@ -48,7 +47,9 @@ int consolewaveMain() {
     for (int i = 1; i <= int(kMessage.size()); ++i) {
       const int offset = qj::roundEven(std::sin(double(phase) + i / kLetterSpacing) * kAmplitude + kCentreOffset);
       const int column = xBase + i;
-      const bool onGrid = column >= 0 && column < kGridWidth;
+      // Columns left of the grid are skipped; the grid itself cuts off those past its
+      // right edge, however wide the console is.
+      const bool onGrid = column >= 0;
       const std::string letter = kMessage.substr(std::size_t(i - 1), 1);
       ConsoleColours(kLight, kBlack);
       if (onGrid) {

@@ -42,6 +42,24 @@ TEST(ConsoleWave, TextMovesTwoColumnsEveryFourFramesAndWrapsAfter231) {
   EXPECT_EQ(run.frameMicros[1] - run.frameMicros[0], 100000u) << "100 ms between turns";
 }
 
+TEST(ConsoleWave, AWiderConsoleShowsTheTextFromWhereItStarts) {
+  // The text starts right of column 80; on a 120-column console it is seen at once.
+  qj::HeadlessOptions options;
+  options.consoleColumns = 120;
+  options.maxFrames = 1;
+  qj::ConsoleSnapshot first;
+  options.onFrame = [&first](const qj::Frame& f) {
+    if (f.console) first = *f.console;
+  };
+  qj::runHeadless(consolewaveMain, std::move(options));
+  ASSERT_EQ(first.columns, 120);
+  std::string letters;
+  for (int column = 80; column < 120; ++column)
+    for (int row = 1; row < first.rows; ++row)
+      if (charAt(first, column, row) != ' ' && attributeAt(first, column, row) == 10) letters += charAt(first, column, row);
+  EXPECT_EQ(letters, "joyeuxQuickJolt:D!!!");
+}
+
 TEST(ConsoleWave, LettersRideRows13To17WithDarkCopiesAbove) {
   const ConsoleRun run = runConsole(consolewaveMain, "", 200);
   const std::vector<qj::ConsoleSnapshot> turns = run.byTurn(100000);
