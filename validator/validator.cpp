@@ -11,12 +11,12 @@ const std::string kTitle(contest::kProgramTitle);
 const std::string kPattern(contest::kSourcePattern);
 constexpr int kSourceFile = 1;
 
-// The text without the blanks (character 32) at its start and end; tabs stay.
-std::string trimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+// The text without the blanks (character 32) at its start and end; tabs stay. Trimmed
+// in place, so a huge line is never held twice.
+std::string trimBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
 }
 
 }  // namespace
