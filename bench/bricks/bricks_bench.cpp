@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device/headless_device.h"
+#include "device/headless/headless_device.h"
 #include "frame_stats.h"
 
 int bricksMain();

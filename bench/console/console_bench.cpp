@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_view.h"
-#include "device/headless_device.h"
+#include "device/terminal/terminal_view.h"
+#include "device/headless/headless_device.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

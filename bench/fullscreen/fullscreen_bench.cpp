@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "device/headless_device.h"
+#include "device/headless/headless_device.h"
 
 int butterflyMain();
 int starlogoMain();

@@ -29,8 +29,8 @@
 
 #include <unistd.h>
 
-#include "core/lifecycle.h"
-#include "device/headless_device.h"
+#include "core/runtime_state.h"
+#include "device/headless/headless_device.h"
 #include "graphics/font.h"
 #include "quickjolt/quickjolt.h"
 

@@ -1,10 +1,10 @@
 // The console operations of the contract over the cell grid, and the line editor.
 #include <algorithm>
 
-#include "console/console_device.h"
+#include "device/console_device.h"
 #include "console/console_grid.h"
 #include "console/console_hooks.h"
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 #include "device/device.h"
 #include "quickjolt/quickjolt.h"
 
@@ -12,23 +12,33 @@ using namespace qj;
 
 namespace {
 
-struct ConsoleState {
+struct ConsoleState final : AreaState {
+  static constexpr Area kArea = Area::Console;
+  ~ConsoleState() override {
+    if (open && hasDevice()) device().console().close();
+  }
   bool open = false;
   bool gridMode = false;
   ConsoleGrid grid;
-  ConsoleSnapshot lastSnapshot;  // the grid of the last console frame
-  bool haveSnapshot = false;
 };
 
-ConsoleState state;
+ConsoleState& consoleState() { return runtime().area<ConsoleState>(); }
 
 ConsoleDevice& terminal() { return device().console(); }
 
 // Every console operation needs an open console; without one the program ends as it
 // would when its console window is closed.
 ConsoleState& openConsole() {
+  ConsoleState& state = consoleState();
   if (!state.open) endProgram(0);
   return state;
+}
+
+void closeConsole(ConsoleState& s) {
+  terminal().close();
+  s.open = false;
+  s.gridMode = false;
+  s.grid = ConsoleGrid();
 }
 
 void followTerminalSize(ConsoleState& s) {
@@ -110,53 +120,32 @@ std::string editAsLine(ConsoleState& s) {
 
 namespace qj {
 
-void resetConsole() {
-  if (state.open) terminal().close();
-  state = ConsoleState();
-}
-
 void consoleWillPause() {
+  ConsoleState& state = consoleState();
   if (state.open) pause(state, false);
 }
 
 bool consoleAnswersKey(int virtualKey, short& keyState) {
-  if (!state.open || virtualKey != VK_RETURN) return false;
+  if (!consoleState().open || virtualKey != VK_RETURN) return false;
   keyState = terminal().returnPressed() ? static_cast<short>(0x8001) : 0;
   return true;
-}
-
-const ConsoleSnapshot* consoleSnapshotIfChanged() {
-  if (!state.open) return nullptr;
-  const ConsoleSnapshot& now = state.grid.cells();
-  const ConsoleSnapshot& last = state.lastSnapshot;
-  if (state.haveSnapshot && now.columns == last.columns && now.rows == last.rows &&
-      now.chars == last.chars && now.attributes == last.attributes)
-    return nullptr;
-  state.lastSnapshot = now;
-  state.haveSnapshot = true;
-  return &state.lastSnapshot;
 }
 
 }  // namespace qj
 
 int ConsoleOpen() {
+  ConsoleState& state = consoleState();
   if (state.open) return 1;
   int columns = kConsoleDefaultColumns, rows = kConsoleDefaultRows;
   if (!terminal().open(columns, rows)) return 0;
-  state = ConsoleState();
   state.open = true;
+  state.gridMode = false;
   state.grid.reset(columns, rows);
-  // The blank console is where frames start from, not a frame of its own.
-  state.lastSnapshot = state.grid.cells();
-  state.haveSnapshot = true;
+  terminal().startFrom(state.grid.cells());
   return 1;
 }
 
-void ConsoleClose() {
-  openConsole();
-  terminal().close();
-  state = ConsoleState();
-}
+void ConsoleClose() { closeConsole(openConsole()); }
 
 void ConsoleCharGrid(int gridMode) {
   ConsoleState& s = openConsole();

@@ -92,6 +92,7 @@ class Device {
 };
 
 Device& device();
+bool hasDevice();                // false before a device is set (and after it is unset)
 void setDevice(Device* device);  // not owned; nullptr restores nothing (must be set again)
 
 // Ends the running program with exit code `code`: unwinds to runProgram or to the

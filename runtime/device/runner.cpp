@@ -1,8 +1,8 @@
 // Running a deliverable's main routine on the real devices.
 #include <random>
 
-#include "core/lifecycle.h"
-#include "device/sdl_device.h"
+#include "core/runtime_state.h"
+#include "device/sdl/sdl_device.h"
 #include "quickjolt/program.h"
 
 namespace qj {

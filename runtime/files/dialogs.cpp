@@ -1,6 +1,6 @@
 // The dialog operations: the device in use shows them.
 #include "device/device.h"
-#include "files/dialog_device.h"
+#include "device/dialog_device.h"
 #include "quickjolt/quickjolt.h"
 
 std::string ChooseOpenFile(const std::string& title, const std::string& defaultPath,

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 #include "core/object_table.h"
 #include "files/latin1_decoder.h"
 #include "files/line_reader.h"
@@ -19,10 +19,12 @@ struct OpenFile {
   std::unique_ptr<LineReader> reader;
 };
 
-ObjectTable<OpenFile>& openFiles() {
-  static ObjectTable<OpenFile> files;
-  return files;
-}
+struct FilesState final : AreaState {
+  static constexpr Area kArea = Area::Files;
+  ObjectTable<OpenFile> files;
+};
+
+ObjectTable<OpenFile>& openFiles() { return runtime().area<FilesState>().files; }
 
 // A descriptor for reading `path`, or -1. Opening does not wait for a writer when the
 // path names a FIFO; a directory is refused.
@@ -41,8 +43,6 @@ int openForReading(const std::string& path) {
 }
 
 }  // namespace
-
-void resetFiles() { openFiles().clear(); }
 
 }  // namespace qj
 

@@ -18,30 +18,36 @@ bool outlined() { return (graphics().drawing.mode & kOutlinedShapes) != 0; }
 }  // namespace
 
 int MakeColour(int red, int green, int blue) {
-  auto clamp = [](int v) { return std::clamp(v, 0, 255); };
-  return clamp(red) | (clamp(green) << 8) | (clamp(blue) << 16);
+  // Plain arithmetic, without clamping: a component past 255 carries into the next one.
+  return static_cast<int>(static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
+                          static_cast<std::uint32_t>(blue) * 65536u);
 }
 
 Target ScreenTarget() {
-  return graphics().screen.open ? encodeTarget(TargetKind::Screen, 0) : 0;
+  return graphics().screen.open ? encodeHandle(HandleKind::ScreenBack, 0) : 0;
 }
 
 Target SpriteTarget(int sprite) {
-  return graphics().sprites.find(sprite) ? encodeTarget(TargetKind::Sprite, sprite) : 0;
+  return surfaces().find(HandleKind::Sprite, sprite) ? encodeHandle(HandleKind::Sprite, sprite) : 0;
 }
 
 int BeginDrawing(Target target) {
   DrawingState& d = graphics().drawing;
   d = DrawingState();
-  const auto kind = static_cast<TargetKind>(target >> 32);
-  const int number = static_cast<int>(target & 0xFFFFFFFF);
-  if (kind == TargetKind::None || !resolveTarget(kind, number)) return 0;
-  d.kind = kind;
-  d.number = number;
+  const DecodedHandle h = decodeHandle(target);
+  SurfaceEntry* entry = resolveTarget(h.kind, h.number);
+  if (!entry) return 0;
+  d.kind = h.kind;
+  d.number = h.number;
+  ++entry->version;
   return 1;
 }
 
-void EndDrawing() { graphics().drawing = DrawingState(); }
+void EndDrawing() {
+  DrawingState& d = graphics().drawing;
+  if (SurfaceEntry* entry = resolveTarget(d.kind, d.number)) ++entry->version;
+  d = DrawingState();
+}
 
 void PlotPixel(int x, int y, int colour) {
   if (Surface* s = drawingSurface()) plotPixel(*s, x, y, paintFor(*s, colour));

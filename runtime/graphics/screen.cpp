@@ -16,8 +16,29 @@ constexpr int kWindowScreenFrameRate = 60;
 
 
 bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
-  screen.back = Surface::make(width, height, format, device().screenRowPadding());
-  return !screen.back.empty();
+  Surface back = Surface::make(width, height, format, device().screenRowPadding());
+  if (back.empty()) return false;
+  int number = 0;
+  screen.backEntry = surfaces().create(HandleKind::ScreenBack, number);
+  screen.backEntry->pixels = std::move(back);
+  return true;
+}
+
+// A screen in a window shows through the window's client area.
+void presentInWindow(const Screen& screen) {
+  SurfaceEntry* window = surfaces().find(HandleKind::Window, screen.hostWindow);
+  if (!window) return;
+  Surface& client = window->pixels;
+  const Surface& pixels = screen.back();
+  // A screen over the whole client area hides all of it: it is shown as it stands,
+  // which spares a copy of every frame.
+  if (screen.offsetX == 0 && screen.offsetY == 0 && pixels.width == client.width &&
+      pixels.height == client.height && pixels.format == client.format) {
+    device().showPixels(screen.hostWindow, pixels);
+    return;
+  }
+  copySurface(client, pixels, screen.offsetX, screen.offsetY, false, 0);
+  device().showPixels(screen.hostWindow, client);
 }
 
 // Waits until over 1/(rate+1) s has passed since the last present.
@@ -30,10 +51,6 @@ void waitForFrameRate(Screen& screen) {
 }
 
 }  // namespace
-
-namespace qj {
-int programWindowOfHandle(Handle handle);  // from the window part: its number, or -1
-}
 
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
@@ -57,8 +74,10 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
 
 int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, int, int) {
   Screen& screen = graphics().screen;
-  const int number = programWindowOfHandle(window);
-  if (screen.open || number < 0) return 0;
+  const DecodedHandle host = decodeHandle(window);
+  if (screen.open || host.kind != HandleKind::Window || !surfaces().find(host.kind, host.number))
+    return 0;
+  const int number = host.number;
   if (!makeBackBuffer(screen, width, height, PixelFormat::Rgb888)) return 0;
   screen.open = true;
   screen.hostWindow = number;
@@ -72,7 +91,7 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
 void ClearFrame(int colour) {
   Screen& screen = graphics().screen;
   if (!screen.open) return;
-  Surface& back = screen.back;
+  Surface& back = screen.back();
   const std::uint32_t pixel = back.pixelOf(colour & 0xFFFFFF);
   // Black, the usual clear, has all its pixel bytes alike: an unpadded buffer is then one
   // memset, the C library's fastest store, well ahead of a row-by-row 16-bit fill.
@@ -100,11 +119,11 @@ void PresentFrame(int sync) {
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
     if (d.windowHasFocus(screen.deviceWindow))
-      d.showPixels(screen.deviceWindow, screen.back);
+      d.showPixels(screen.deviceWindow, screen.back());
     else
       d.presentHidden(screen.deviceWindow);
   } else {
-    presentInWindow(screen.hostWindow, screen.back, screen.offsetX, screen.offsetY);
+    presentInWindow(screen);
   }
   screen.lastPresentMicros = d.nowMicros();
   screen.presentedOnce = true;

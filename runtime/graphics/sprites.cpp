@@ -14,9 +14,9 @@ bool spritesHidden() {
 }
 
 void show(int sprite, int x, int y, bool keyed) {
-  const Sprite* s = graphics().sprites.find(sprite);
+  const SurfaceEntry* s = surfaces().find(HandleKind::Sprite, sprite);
   if (!s || spritesHidden()) return;
-  copySurface(graphics().screen.back, s->pixels, x, y, keyed, s->keyPixel);
+  copySurface(graphics().screen.back(), s->pixels, x, y, keyed, s->keyPixel);
 }
 
 }  // namespace
@@ -24,19 +24,18 @@ void show(int sprite, int x, int y, bool keyed) {
 
 int InitSpriteSystem() { return 1; }
 
-int MakeSprite(int sprite, int width, int height, int) {
+int MakeSprite(int sprite, int width, int height, int flags) {
   Surface pixels = Surface::make(width, height, screenFormat());
   if (pixels.empty()) return 0;
-  Sprite* s = graphics().sprites.create(sprite);
+  SurfaceEntry* s = surfaces().create(HandleKind::Sprite, sprite);
   if (!s) return 0;
   s->pixels = std::move(pixels);
-  s->keyColour = 0;
-  s->keyPixel = 0;
+  s->flags = flags;
   return sprite;
 }
 
 void SetSpriteKeyColour(int sprite, int colour) {
-  if (Sprite* s = graphics().sprites.find(sprite)) {
+  if (SurfaceEntry* s = surfaces().find(HandleKind::Sprite, sprite)) {
     s->keyColour = colour & 0xFFFFFF;
     s->keyPixel = s->pixels.pixelOf(s->keyColour);
   }
@@ -46,8 +45,8 @@ void ShowSprite(int sprite, int x, int y) { show(sprite, x, y, false); }
 void ShowSpriteKeyed(int sprite, int x, int y) { show(sprite, x, y, true); }
 
 int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by) {
-  const Sprite* sa = graphics().sprites.find(a);
-  const Sprite* sb = graphics().sprites.find(b);
+  const SurfaceEntry* sa = surfaces().find(HandleKind::Sprite, a);
+  const SurfaceEntry* sb = surfaces().find(HandleKind::Sprite, b);
   if (!sa || !sb) return 0;
   const std::int64_t aRight = std::int64_t(ax) + sa->pixels.width;
   const std::int64_t aBottom = std::int64_t(ay) + sa->pixels.height;

@@ -9,10 +9,7 @@ using namespace qj;
 
 namespace {
 
-ObjectTable<std::unique_ptr<Font>>& fonts() {
-  static ObjectTable<std::unique_ptr<Font>> table;
-  return table;
-}
+ObjectTable<std::unique_ptr<Font>>& fonts() { return graphics().fonts; }
 
 const Font& currentFont() {
   const Font* f = graphics().drawing.font;
@@ -24,10 +21,6 @@ int clampToInt(std::int64_t v) {
 }
 
 }  // namespace
-
-namespace qj {
-void resetFonts() { fonts().clear(); }
-}  // namespace qj
 
 int DrawTextAt(int x, int y, const std::string& text) {
   const DrawingState& d = graphics().drawing;
@@ -63,7 +56,7 @@ int LoadFontFace(int font, const std::string& face, int points, int style) {
 
 Handle FontHandle(int font) {
   std::unique_ptr<Font>* slot = fonts().find(font);
-  return slot ? reinterpret_cast<Handle>(slot->get()) : 0;
+  return slot ? encodeHandle(HandleKind::Font, font) : 0;
 }
 
 void UseFont(Handle font) {
@@ -72,7 +65,7 @@ void UseFont(Handle font) {
     d.font = nullptr;
     return;
   }
-  bool known = false;
-  fonts().forEach([&](int, std::unique_ptr<Font>& f) { known |= reinterpret_cast<Handle>(f.get()) == font; });
-  if (known) d.font = reinterpret_cast<const Font*>(font);
+  const DecodedHandle h = decodeHandle(font);
+  std::unique_ptr<Font>* slot = h.kind == HandleKind::Font ? fonts().find(h.number) : nullptr;
+  if (slot) d.font = slot->get();
 }

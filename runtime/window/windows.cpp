@@ -1,9 +1,8 @@
 // Application windows: a client area of our own pixels that the device shows, and the
 // window events.
-#include "core/lifecycle.h"
 #include "core/object_table.h"
+#include "core/runtime_state.h"
 #include "device/device.h"
-#include "graphics/graphics_state.h"
 #include "graphics/raster.h"
 #include "quickjolt/quickjolt.h"
 
@@ -12,51 +11,23 @@ using namespace qj;
 namespace {
 
 constexpr int kDefaultBackground = 0xFFFFFF;
-constexpr Handle kHandleBase = 0x51000;  // handles are distinct from small numbers
 
 struct AppWindow {
-  Handle handle = 0;
-  Surface client;
   int background = kDefaultBackground;
 };
 
-ObjectTable<AppWindow>& windows() {
-  static ObjectTable<AppWindow> table;
-  return table;
-}
+// The windows of a run; their client areas are in the surface table.
+struct WindowsState final : AreaState {
+  static constexpr Area kArea = Area::Windows;
+  ~WindowsState() override {
+    if (hasDevice()) windows.forEach([](int number, AppWindow&) { device().closeWindow(number); });
+  }
+  ObjectTable<AppWindow> windows;
+};
+
+ObjectTable<AppWindow>& windows() { return runtime().area<WindowsState>().windows; }
 
 }  // namespace
-
-namespace qj {
-
-void resetWindows() {
-  windows().forEach([](int number, AppWindow&) { device().closeWindow(number); });
-  windows().clear();
-}
-
-int programWindowOfHandle(Handle handle) {
-  int found = -1;
-  windows().forEach([&](int number, AppWindow& w) {
-    if (w.handle == handle) found = number;
-  });
-  return found;
-}
-
-void presentInWindow(int window, const Surface& pixels, int x, int y) {
-  AppWindow* w = windows().find(window);
-  if (!w) return;
-  // A screen over the whole client area hides all of it: it is shown as it stands,
-  // which spares a copy of every frame.
-  if (x == 0 && y == 0 && pixels.width == w->client.width && pixels.height == w->client.height &&
-      pixels.format == w->client.format) {
-    device().showPixels(window, pixels);
-    return;
-  }
-  copySurface(w->client, pixels, x, y, false, 0);
-  device().showPixels(window, w->client);
-}
-
-}  // namespace qj
 
 Handle OpenAppWindow(int window, int x, int y, int width, int height, const std::string& title,
                      unsigned flags) {
@@ -67,6 +38,7 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   if (number != -1 && windows().find(number)) {
     device().closeWindow(number);
     windows().drop(number);
+    runtime().surfaces().drop(HandleKind::Window, number);
   }
   AppWindow* w = windows().create(number);
   if (!w) return 0;
@@ -81,10 +53,10 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
     windows().drop(number);
     return 0;
   }
-  w->handle = kHandleBase + static_cast<Handle>(number) * 16;
-  w->client = std::move(client);
-  fillSurface(w->client, w->client.pixelOf(w->background));
-  return w->handle;
+  SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
+  area->pixels = std::move(client);
+  fillSurface(area->pixels, area->pixels.pixelOf(w->background));
+  return encodeHandle(HandleKind::Window, number);
 }
 
 int NextWindowEvent() { return device().nextEvent(false); }
@@ -109,8 +81,7 @@ int WindowMouseY(int window) {
 }
 
 Handle WindowHandle(int window) {
-  const AppWindow* w = windows().find(window);
-  return w ? w->handle : 0;
+  return windows().find(window) ? encodeHandle(HandleKind::Window, window) : 0;
 }
 
 int WindowLeft(int window) {

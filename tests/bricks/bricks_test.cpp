@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "bricks_view.h"
-#include "device/script.h"
+#include "device/headless/script.h"
 #include "quickjolt/numbers.h"
 
 using namespace bricks_view;

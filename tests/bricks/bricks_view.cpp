@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/lifecycle.h"
-#include "device/script.h"
+#include "core/runtime_state.h"
+#include "device/headless/script.h"
 #include "graphics/font.h"
 #include "graphics/raster.h"
 #include "quickjolt/quickjolt.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "device/headless_device.h"
+#include "device/headless/headless_device.h"
 
 int bricksMain();  // the game's entry
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console_device.h"
-#include "device/headless_device.h"
+#include "device/console_device.h"
+#include "device/headless/headless_device.h"
 
 struct ConsoleRun {
   qj::HeadlessResult result;

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "console/terminal_view.h"
+#include "device/terminal/terminal_view.h"
 #include "terminal_model.h"
 
 namespace {

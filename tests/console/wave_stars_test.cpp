@@ -3,7 +3,7 @@
 #include <map>
 
 #include "console_fixture.h"
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 #include "quickjolt/numbers.h"
 #include "quickjolt/quickjolt.h"
 

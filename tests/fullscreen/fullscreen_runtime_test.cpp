@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 #include "fullscreen_support.h"
 #include "quickjolt/quickjolt.h"
 
@@ -32,7 +32,7 @@ class FullScreenTest : public ::testing::Test {
     qj::setDevice(nullptr);
     headless.reset();
   }
-  qj::Surface& back() { return qj::graphics().screen.back; }
+  qj::Surface& back() { return qj::graphics().screen.back(); }
   int screenWindow() { return qj::graphics().screen.deviceWindow; }
 
   // The pixels of a small sprite target drawn by `draw`, as rows of '#' and '.'.

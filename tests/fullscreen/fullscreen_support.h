@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "device/headless_device.h"
-#include "device/script.h"
+#include "device/headless/headless_device.h"
+#include "device/headless/script.h"
 #include "graphics/font.h"
 #include "graphics/graphics_state.h"
 

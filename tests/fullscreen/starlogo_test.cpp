@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 #include "fullscreen_support.h"
 #include "quickjolt/quickjolt.h"
 
@@ -52,13 +52,14 @@ struct StarModel {
   std::array<Star, 401> stars{};
 
   explicit StarModel(std::uint32_t seed) {
-    qj::seedRandom(seed);
+    qj::startRuntime(seed);  // the same random numbers the program draws
     for (int i = 1; i <= 400; ++i) {
       stars[i].x = RandomUpTo(639);
       stars[i].y = RandomUpTo(479);
       stars[i].speed = RandomUpTo(7) + 1;
     }
   }
+  ~StarModel() { qj::stopRuntime(); }
   // The grey each pixel of a frame shows (-1 none), then the stars move on.
   std::vector<int> frame() {
     std::vector<int> grey(kWidth * kHeight, -1);

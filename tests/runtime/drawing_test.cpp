@@ -5,7 +5,7 @@
 namespace {
 
 int screenColour(int x, int y) {
-  const qj::Surface& back = qj::graphics().screen.back;
+  const qj::Surface& back = qj::graphics().screen.back();
   return back.colourOf(back.pixelAt(x, y));
 }
 
@@ -79,8 +79,10 @@ TEST_F(DrawingTest, LineOperationsDrawTheirEndsAsDocumented) {
   EXPECT_EQ(screenColour(9, 8), 0);
 }
 
-TEST_F(DrawingTest, MakeColourPacksAndClampsComponents) {
+TEST_F(DrawingTest, MakeColourIsPlainArithmeticThatCarriesAndWraps) {
   EXPECT_EQ(MakeColour(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
   EXPECT_EQ(MakeColour(255, 255, 255), 0xFFFFFF);
-  EXPECT_EQ(MakeColour(300, -4, 256), 0xFF00FF);
+  EXPECT_EQ(MakeColour(256, 0, 0), 0x000100);   // red past 255 carries into green
+  EXPECT_EQ(MakeColour(0, -1, 0), -256);         // no clamping of negative parts
+  EXPECT_EQ(MakeColour(0, 0, 300), 300 * 65536);
 }

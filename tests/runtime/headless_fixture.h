@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "core/lifecycle.h"
-#include "device/headless_device.h"
+#include "core/runtime_state.h"
+#include "device/headless/headless_device.h"
 #include "quickjolt/quickjolt.h"
 
 class HeadlessTest : public ::testing::Test {

@@ -1,5 +1,5 @@
 // The input script of headless runs.
-#include "device/script.h"
+#include "device/headless/script.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 namespace {
 
 int screenColour(int x, int y) {
-  const qj::Surface& back = qj::graphics().screen.back;
+  const qj::Surface& back = qj::graphics().screen.back();
   return back.colourOf(back.pixelAt(x, y));
 }
 

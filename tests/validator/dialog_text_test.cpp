@@ -1,7 +1,7 @@
 // What the dialogs hand to the toolkit: readable UTF-8, line feeds, filters.
 #include <gtest/gtest.h>
 
-#include "files/dialog_text.h"
+#include "device/gtk/dialog_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 #include "core/object_table.h"
-#include "device/headless_device.h"
+#include "device/headless/headless_device.h"
 #include "files/line_reader.h"
 #include "quickjolt/quickjolt.h"
 #include "temp_dir.h"

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "device/headless_device.h"
-#include "device/script.h"
+#include "device/headless/headless_device.h"
+#include "device/headless/script.h"
 #include "literal_check.h"
 #include "temp_dir.h"
 #include "vxcheck.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <sstream>
 
-#include "device/headless_device.h"
-#include "device/script.h"
+#include "device/headless/headless_device.h"
+#include "device/headless/script.h"
 #include "quickjolt/quickjolt.h"
 #include "temp_dir.h"
 #include "vxcheck.h"

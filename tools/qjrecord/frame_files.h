@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/console_device.h"
+#include "device/console_device.h"
 #include "core/surface.h"
 
 namespace qjrecord {

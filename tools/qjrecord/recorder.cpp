@@ -5,8 +5,8 @@
 #include <optional>
 #include <sstream>
 
-#include "device/headless_device.h"
-#include "device/script.h"
+#include "device/headless/headless_device.h"
+#include "device/headless/script.h"
 #include "frame_files.h"
 #include "frame_stats.h"
 #include "options.h"

@@ -10,7 +10,7 @@
 #include "frame_files.h"
 #include "frame_stats.h"
 #include "options.h"
-#include "device/headless_device.h"
+#include "device/headless/headless_device.h"
 #include "quickjolt/quickjolt.h"
 #include "recorder.h"
 

@@ -1,4 +1,4 @@
-#include "console/terminal_view.h"
+#include "device/terminal/terminal_view.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "device/scan_codes.h"
+#include "device/sdl/scan_codes.h"
 
 namespace qj {
 

@@ -1,4 +1,4 @@
-#include "files/dialog_text.h"
+#include "device/gtk/dialog_text.h"
 
 #include <cctype>
 

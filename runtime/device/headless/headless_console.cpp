@@ -1,31 +1,48 @@
 // The headless terminal: a grid of the size the run asks for, keys typed by the script,
 // and console frames handed to the headless device at every pause.
-#include "console/console_device.h"
-#include "console/console_hooks.h"
-#include "device/headless_device.h"
+#include "device/headless/headless_console.h"
+
+#include "device/headless/headless_device.h"
 
 namespace qj {
 
 namespace {
 
-class HeadlessConsole final : public ConsoleDevice {
+bool sameGrid(const ConsoleSnapshot& a, const ConsoleSnapshot& b) {
+  return a.columns == b.columns && a.rows == b.rows && a.chars == b.chars &&
+         a.attributes == b.attributes;
+}
+
+class HeadlessConsoleDevice final : public HeadlessConsole {
  public:
-  HeadlessConsole(HeadlessDevice& owner, int columns, int rows)
+  HeadlessConsoleDevice(HeadlessDevice& owner, int columns, int rows)
       : owner_(owner), columns_(columns), rows_(rows) {}
 
   bool open(int& columns, int& rows) override {
     if (!owner_.options().hasConsole) return false;
     columns = columns_;
     rows = rows_;
-    owner_.consoleSnapshot = [] { return consoleSnapshotIfChanged(); };
+    opened_ = true;
     return true;
   }
 
-  void close() override { owner_.consoleSnapshot = nullptr; }
+  void close() override {
+    opened_ = false;
+    presented_ = nullptr;
+  }
+  void startFrom(const ConsoleSnapshot& blank) override { lastFrame_ = blank; }
   void setGridMode(bool) override {}
   void writeProcessed(const std::string&, std::uint8_t) override {}
-  void present(const ConsoleSnapshot&, const ConsoleCursor&) override {}
+  void present(const ConsoleSnapshot& grid, const ConsoleCursor&) override { presented_ = &grid; }
   bool sizeChanged(int&, int&) override { return false; }
+
+  // The grid of the present that came just before the pause, when it differs from the
+  // last frame: the recorder counts distinct pictures, not pauses.
+  const ConsoleSnapshot* changedFrame() override {
+    if (!opened_ || !presented_ || sameGrid(*presented_, lastFrame_)) return nullptr;
+    lastFrame_ = *presented_;
+    return &lastFrame_;
+  }
 
   bool returnPressed() override {
     bool pressed = owner_.virtualKeyDown(13);
@@ -51,12 +68,15 @@ class HeadlessConsole final : public ConsoleDevice {
   HeadlessDevice& owner_;
   int columns_;
   int rows_;
+  bool opened_ = false;
+  const ConsoleSnapshot* presented_ = nullptr;  // valid until the grid changes
+  ConsoleSnapshot lastFrame_;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleDevice> makeHeadlessConsole(Device& owner, int columns, int rows) {
-  return std::make_unique<HeadlessConsole>(static_cast<HeadlessDevice&>(owner), columns, rows);
+std::unique_ptr<HeadlessConsole> makeHeadlessConsole(HeadlessDevice& owner, int columns, int rows) {
+  return std::make_unique<HeadlessConsoleDevice>(owner, columns, rows);
 }
 
 }  // namespace qj

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_device.h"
+#include "device/console_device.h"
 
 namespace qj {
 

@@ -1,6 +1,6 @@
 // Reading the terminal's capabilities from the terminal database (terminfo). Kept apart:
 // <term.h> defines a macro for every capability name.
-#include "console/terminal_view.h"
+#include "device/terminal/terminal_view.h"
 
 #include <term.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Dialogs under the headless device: the script chooses the file or cancels, and every
 // message box is noted and counts as answered with OK.
-#include "device/headless_device.h"
-#include "files/dialog_device.h"
+#include "device/headless/headless_console.h"
+#include "device/headless/headless_device.h"
 
 namespace qj {
 
@@ -29,8 +29,8 @@ class HeadlessDialogs final : public DialogDevice {
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeHeadlessDialogs(Device& owner) {
-  return std::make_unique<HeadlessDialogs>(static_cast<HeadlessDevice&>(owner));
+std::unique_ptr<DialogDevice> makeHeadlessDialogs(HeadlessDevice& owner) {
+  return std::make_unique<HeadlessDialogs>(owner);
 }
 
 }  // namespace qj

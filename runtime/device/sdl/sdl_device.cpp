@@ -1,4 +1,4 @@
-#include "device/sdl_device.h"
+#include "device/sdl/sdl_device.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,9 +11,9 @@
 #include <thread>
 #include <time.h>
 
-#include "console/console_device.h"
-#include "device/scan_codes.h"
-#include "files/dialog_device.h"
+#include "device/console_device.h"
+#include "device/sdl/scan_codes.h"
+#include "device/dialog_device.h"
 
 namespace qj {
 

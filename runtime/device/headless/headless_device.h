@@ -10,10 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "console/console_device.h"
 #include "device/device.h"
-#include "device/script.h"
-#include "files/dialog_device.h"
+#include "device/headless/headless_console.h"
+#include "device/headless/script.h"
 
 namespace qj {
 
@@ -98,8 +97,6 @@ class HeadlessDevice final : public Device {
   void pushEvent(int code) { events_.push_back(code); }
   void setWindowFocus(int id, bool focused);
   void noteMessage(const std::string& line) { result_.messages.push_back(line); }
-  // The console grid as it stands, for the console frames; set by the console.
-  std::function<const ConsoleSnapshot*()> consoleSnapshot;
 
   HeadlessResult& result() { return result_; }
   int framesShown() const { return result_.frames; }
@@ -126,7 +123,7 @@ class HeadlessDevice final : public Device {
   std::deque<int> events_;
   std::deque<char> typed_;
   std::deque<std::string> dialogAnswers_;
-  std::unique_ptr<ConsoleDevice> console_;
+  std::unique_ptr<HeadlessConsole> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   std::uint64_t frameStartReal_ = 0;
   std::uint64_t lastFrameClock_ = clock_;

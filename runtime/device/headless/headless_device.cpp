@@ -1,9 +1,9 @@
-#include "device/headless_device.h"
+#include "device/headless/headless_device.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "core/lifecycle.h"
+#include "core/runtime_state.h"
 
 namespace qj {
 
@@ -144,9 +144,7 @@ DialogDevice& HeadlessDevice::dialogs() { return *dialogs_; }
 
 void HeadlessDevice::consolePause() {
   noteActivity();
-  if (!consoleSnapshot) return;
-  const ConsoleSnapshot* grid = consoleSnapshot();
-  if (grid) recordFrame(nullptr, grid);
+  if (const ConsoleSnapshot* grid = console_->changedFrame()) recordFrame(nullptr, grid);
 }
 
 std::optional<std::string> HeadlessDevice::takeDialogAnswer() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/dialog_device.h"
-#include "files/dialog_text.h"
+#include "device/dialog_device.h"
+#include "device/gtk/dialog_text.h"
 
 namespace qj {
 

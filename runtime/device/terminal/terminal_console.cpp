@@ -15,8 +15,8 @@
 #include <deque>
 #include <optional>
 
-#include "console/console_device.h"
-#include "console/terminal_view.h"
+#include "device/console_device.h"
+#include "device/terminal/terminal_view.h"
 #include "device/device.h"
 
 namespace qj {

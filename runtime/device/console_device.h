@@ -33,6 +33,8 @@ class ConsoleDevice {
   virtual bool open(int& columns, int& rows) = 0;
   // Gives the terminal back as it was found (mode, colours, cursor, normal screen).
   virtual void close() = 0;
+  // The blank grid a newly opened console starts from (it is not a frame of its own).
+  virtual void startFrom(const ConsoleSnapshot& blank) { (void)blank; }
 
   // Grid mode: the grid alone on a screen of its own, keys read one by one. Line mode:
   // output into the terminal's ordinary screen, lines edited by the terminal.
@@ -57,6 +59,5 @@ class ConsoleDevice {
 };
 
 std::unique_ptr<ConsoleDevice> makeTerminalConsole();
-std::unique_ptr<ConsoleDevice> makeHeadlessConsole(Device& owner, int columns, int rows);
 
 }  // namespace qj

@@ -19,6 +19,5 @@ class DialogDevice {
 };
 
 std::unique_ptr<DialogDevice> makeDesktopDialogs();
-std::unique_ptr<DialogDevice> makeHeadlessDialogs(Device& owner);
 
 }  // namespace qj
