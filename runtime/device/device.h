@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/surface.h"
 
@@ -81,6 +82,9 @@ class Device {
   // Extra bytes at the end of every row of a new screen's back buffer (tests of the
   // pitch rule pad them; real screens do not).
   virtual int screenRowPadding() { return 0; }
+  // True when the operation of that name (as the contract spells it, "MakeSprite") is to
+  // fail in this run, so that the programs' failure paths can be tried.
+  virtual bool failsOperation(std::string_view name) { (void)name; return false; }
 
   // ---- Terminal and dialogs ----
   virtual ConsoleDevice& console() = 0;

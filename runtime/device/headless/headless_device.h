@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "device/device.h"
@@ -37,6 +39,9 @@ struct HeadlessOptions {
   std::uint64_t maxQuietMicros = 0;
   bool hasDisplay = true;
   bool hasConsole = true;
+  std::set<std::string, std::less<>> failingOperations;  // contract names ("MakeSprite")
+  Surface desktopPicture;  // what a desktop capture reads; empty: the fixed pattern
+  std::optional<std::uint32_t> startTick;  // the tick count at the start; empty: 10000
   std::vector<ScriptEvent> script;
   std::function<void(const Frame&)> onFrame;  // time spent here is not counted
 };
@@ -75,6 +80,9 @@ class HeadlessDevice final : public Device {
   bool virtualKeyDown(int virtualKey) override;
 
   int screenRowPadding() override { return options_.rowPadding; }
+  bool failsOperation(std::string_view name) override {
+    return options_.failingOperations.find(name) != options_.failingOperations.end();
+  }
   ConsoleDevice& console() override;
   DialogDevice& dialogs() override;
   void consolePause() override;
