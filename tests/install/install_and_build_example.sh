@@ -8,8 +8,18 @@ prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/bricks bin/qjrecord bin/vxcheck lib/libquickjolt.a include/quickjolt/quickjolt.h \
-         lib/cmake/Quickjolt/QuickjoltConfig.cmake lib/pkgconfig/quickjolt.pc; do
+         lib/cmake/Quickjolt/QuickjoltConfig.cmake lib/pkgconfig/quickjolt.pc \
+         share/applications/quickjolt-bricks.desktop share/man/man1/vxcheck.1 \
+         share/icons/hicolor/128x128/apps/quickjolt-bricks.png; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+
+# Every installed desktop entry starts a program that is installed, with an icon beside it.
+for entry in "$prefix"/share/applications/quickjolt-*.desktop; do
+  program=$(sed -n 's/^Exec=//p' "$entry")
+  [ -x "$prefix/bin/$program" ] || { echo "$entry starts $program, which is not installed"; exit 1; }
+  [ -e "$prefix/share/icons/hicolor/128x128/apps/quickjolt-$program.png" ] ||
+    { echo "$entry has no icon"; exit 1; }
 done
 
 # With the CMake package.
