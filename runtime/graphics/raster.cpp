@@ -1,5 +1,7 @@
 #include "graphics/raster.h"
 
+#include "core/multiversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -142,12 +144,12 @@ template <class P>
     to[i] = v == key ? to[i] : v;
   }
 }
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint32_t* to,
+QJ_MULTIVERSION void copyKeyedRow(std::uint32_t* to,
                                                            const std::uint32_t* from, i64 n,
                                                            std::uint32_t key) {
   copyKeyedPixels(to, from, n, key);
 }
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint16_t* to,
+QJ_MULTIVERSION void copyKeyedRow(std::uint16_t* to,
                                                            const std::uint16_t* from, i64 n,
                                                            std::uint16_t key) {
   copyKeyedPixels(to, from, n, key);

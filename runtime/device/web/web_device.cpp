@@ -1,0 +1,229 @@
+// The device of a web page: frames to the page's canvas, keys, the mouse and focus from
+// the page, time from the page's clock (or a virtual clock for tests), the console in the
+// page's terminal and the dialogs as boxes in the page. The program's loop runs as it
+// does on the desktop: every wait hands the page back to the browser (Asyncify) until
+// the next animation frame or the end of the pause.
+#include "device/web/web_device.h"
+#include "device/real_device.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "device/console_device.h"
+#include "device/dialog_device.h"
+#include "device/web/web_page.h"
+
+namespace qj {
+
+namespace {
+
+// The page stands for a desktop of this size; full screens are scaled into the page.
+constexpr DesktopMode kPageDesktop{1280, 1024, 32, 60};
+constexpr std::uint64_t kFrameMicros = 1'000'000 / 60;
+
+// What the page has told the program, filled by the page's calls below.
+struct PageInput {
+  std::array<bool, 256> scanDown{};
+  std::array<bool, 256> virtualDown{};
+  std::array<bool, 256> scanPressedSincePoll{};
+  std::deque<WindowEvent> events;
+  std::deque<char> terminalBytes;
+  int mouseX = -1, mouseY = -1;
+  bool focused = true;
+};
+PageInput page;
+
+class WebDevice final : public Device {
+ public:
+  WebDevice()
+      : virtualClock_(qj_page_virtual_clock() != 0),
+        console_(makeWebConsole()),
+        dialogs_(makeWebDialogs()) {}
+
+  // ---- Time ----
+  std::uint64_t nowMicros() override {
+    if (virtualClock_) return clock_;
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+  }
+  std::uint32_t tickCount() override { return static_cast<std::uint32_t>(nowMicros() / 1000 + 10000); }
+
+  void sleepMicros(std::uint64_t micros) override {
+    if (virtualClock_) {
+      clock_ += micros;
+      // A long pause of the virtual clock still lets the page show what is there.
+      if (micros >= 1000) yieldToPage();
+      return;
+    }
+    const std::uint64_t due = nowMicros() + micros;
+    // A pause that ends before the next animation frame is that frame: a present paced
+    // by both a timer and the animation frame would miss every other frame.
+    if (micros > 0 && micros < kFrameMicros + 1000) {
+      qj_page_next_animation_frame();
+      animationFrameAt_ = nowMicros();
+      if (nowMicros() >= due) return;
+    }
+    while (nowMicros() < due) emscripten_sleep(static_cast<unsigned>((due - nowMicros() + 999) / 1000));
+    if (micros == 0) emscripten_sleep(0);
+  }
+
+  void waitForRetrace(int) override {
+    if (virtualClock_) {
+      clock_ = (clock_ / kFrameMicros + 1) * kFrameMicros;
+      yieldToPage();
+      return;
+    }
+    // Just woken by an animation frame (the frame-rate pause): that was the retrace.
+    if (nowMicros() - animationFrameAt_ < 2000) return;
+    qj_page_next_animation_frame();
+    animationFrameAt_ = nowMicros();
+  }
+
+  void programEnded(int code) override { qj_page_ended(code); }
+
+  std::optional<std::uint32_t> chosenSeed() override {
+    const double seed = qj_page_seed();
+    if (seed < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(seed);
+  }
+
+  // ---- Desktop and windows ----
+  std::optional<DesktopMode> desktop() override { return kPageDesktop; }
+
+  bool openWindow(int id, const WindowRequest& request) override {
+    windows_[id] = request;
+    qj_page_open_screen(id, request.width, request.height, request.fullScreen ? 1 : 0,
+                        request.title.c_str());
+    return true;
+  }
+  void closeWindow(int id) override {
+    if (windows_.erase(id)) qj_page_close_screen(id);
+  }
+  void setCaption(int id, const std::string& title) override {
+    if (windows_.count(id)) qj_page_set_caption(id, title.c_str());
+  }
+
+  void showPixels(int id, const Surface& pixels) override {
+    if (!windows_.count(id)) return;
+    rgba_.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+    std::uint32_t* out = rgba_.data();
+    for (int y = 0; y < pixels.height; ++y) {
+      if (pixels.format == PixelFormat::Rgb888) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.row(y));
+        // 0x00RRGGBB to the canvas's bytes R, G, B, A (little-endian 0xAABBGGRR).
+        for (int x = 0; x < pixels.width; ++x) {
+          const std::uint32_t p = row[x];
+          *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        }
+      } else {
+        for (int x = 0; x < pixels.width; ++x) {
+          std::uint8_t r, g, b;
+          rgbOfPixel(pixels.format, pixels.pixelAt(x, y), r, g, b);
+          *out++ = 0xFF000000u | (std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r;
+        }
+      }
+    }
+    qj_page_show(id, rgba_.data(), pixels.width, pixels.height);
+    // Under the virtual clock every frame is handed to the page, so it can be looked at.
+    if (virtualClock_) yieldToPage();
+  }
+
+  bool windowHasFocus(int id) override { return windows_.count(id) && page.focused; }
+  bool windowPosition(int id, int& x, int& y) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return false;
+    x = it->second.x;
+    y = it->second.y;
+    return true;
+  }
+  bool mousePosition(int id, int& x, int& y) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || page.mouseX < 0 || page.mouseY < 0) return false;
+    if (page.mouseX >= it->second.width || page.mouseY >= it->second.height) return false;
+    x = page.mouseX;
+    y = page.mouseY;
+    return true;
+  }
+
+  // ---- Events and keys ----
+  WindowEvent nextEvent(bool wait) override {
+    while (page.events.empty() && wait) emscripten_sleep(10);
+    if (page.events.empty()) return kEventNone;
+    WindowEvent event = std::move(page.events.front());
+    page.events.pop_front();
+    return event;
+  }
+  void pumpInput() override {}
+  bool scanCodeDown(int scanCode) override {
+    return scanCode > 0 && scanCode < 256 && page.scanDown[scanCode];
+  }
+  bool virtualKeyDown(int virtualKey) override {
+    return virtualKey > 0 && virtualKey < 256 && page.virtualDown[virtualKey];
+  }
+
+  ConsoleDevice& console() override { return *console_; }
+  DialogDevice& dialogs() override { return *dialogs_; }
+
+ private:
+  void yieldToPage() {
+    if (++yields_ % 2 == 0) emscripten_sleep(0);
+  }
+
+  bool virtualClock_;
+  std::uint64_t clock_ = 10'000'000;
+  std::uint64_t animationFrameAt_ = 0;
+  unsigned yields_ = 0;
+  std::map<int, WindowRequest> windows_;
+  std::vector<std::uint32_t> rgba_;
+  std::unique_ptr<ConsoleDevice> console_;
+  std::unique_ptr<DialogDevice> dialogs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> makeRealDevice() { return std::make_unique<WebDevice>(); }
+
+// ---- The page's input ----
+std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
+
+}  // namespace qj
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void qj_web_key(int scanCode, int virtualKey, int down) {
+  if (scanCode > 0 && scanCode < 256) qj::page.scanDown[scanCode] = down != 0;
+  if (virtualKey > 0 && virtualKey < 256) qj::page.virtualDown[virtualKey] = down != 0;
+  qj::page.events.push_back(down ? qj::kEventKeyDown : qj::kEventKeyUp);
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_text(const char* latin1) {
+  qj::page.events.push_back(qj::WindowEvent(qj::kEventChar, latin1));
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_mouse(int x, int y) {
+  qj::page.mouseX = x;
+  qj::page.mouseY = y;
+  qj::page.events.push_back(qj::kEventMouseMove);
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_focus(int focused) {
+  qj::page.focused = focused != 0;
+  if (!focused) {  // keys read up in the background
+    qj::page.scanDown.fill(false);
+    qj::page.virtualDown.fill(false);
+  }
+  qj::page.events.push_back(qj::kEventActivate);
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_close() { qj::page.events.push_back(qj::kEventClose); }
+
+EMSCRIPTEN_KEEPALIVE void qj_web_terminal_input(const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) qj::page.terminalBytes.push_back(bytes[i]);
+}
+
+}  // extern "C"
