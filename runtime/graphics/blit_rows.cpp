@@ -57,22 +57,54 @@ void keyedRows(const BlitRecord& b) {
   eachRow<P>(b, [&](P* to, const P* from, int) { copyKeyedRow(to, from, b.width, key); });
 }
 
-// A keyed copy from the source's runs: each run is copied whole, cut to the columns
-// sourceX..sourceX+width-1, and the key pixels between runs are never read.
+// Copies n pixels in 16-byte blocks, the last one overlapping its neighbour: runs are
+// mostly short, and a call to the C library's copy per run costs more than the copy.
 template <class P>
-void keyedRowsFromRuns(const BlitRecord& b) {
+[[gnu::always_inline]] inline void copyRun(P* to, const P* from, int n) {
+  constexpr int kBlock = 16 / sizeof(P);
+  if (n < kBlock) {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+    return;
+  }
+  for (int i = 0; i < n - kBlock; i += kBlock) std::memcpy(to + i, from + i, 16);
+  std::memcpy(to + n - kBlock, from + n - kBlock, 16);
+}
+
+// A keyed copy from the source's runs: each run copied whole, cut to the columns
+// sourceX..sourceX+width-1, and the key pixels between runs never read. The whole loop is
+// one function so that the processor's variant is chosen once per copy, not per row.
+template <class P>
+[[gnu::always_inline]] inline void copyFromRuns(const BlitRecord& b) {
   const KeyRuns& k = *b.keyRuns;
   const int left = b.sourceX, right = b.sourceX + b.width;
-  eachRow<P>(b, [&](P* to, const P* from, int y) {
-    const KeyRuns::Run* run = k.runs.data() + k.rowStart[b.sourceY + y];
-    const KeyRuns::Run* end = k.runs.data() + k.rowStart[b.sourceY + y + 1];
+  const std::uint32_t* rowStart = k.rowStart.data() + b.sourceY;
+  const std::uint8_t* from = b.source;
+  std::uint8_t* to = b.dest;
+  for (int y = 0; y < b.height; ++y, from += b.sourcePitch, to += b.destPitch) {
+    const KeyRuns::Run* run = k.runs.data() + rowStart[y];
+    const KeyRuns::Run* end = k.runs.data() + rowStart[y + 1];
     for (; run != end; ++run) {
       const int first = std::max<int>(run->x, left);
       const int last = std::min<int>(run->x + run->length, right);
       if (first < last)
-        std::memcpy(to + (first - left), from + (first - left), sizeof(P) * (last - first));
+        copyRun(reinterpret_cast<P*>(to) + (first - left),
+                reinterpret_cast<const P*>(from) + (first - left), last - first);
     }
-  });
+  }
+}
+[[gnu::target_clones("avx2", "default")]] void copyFromRuns32(const BlitRecord& b) {
+  copyFromRuns<std::uint32_t>(b);
+}
+[[gnu::target_clones("avx2", "default")]] void copyFromRuns16(const BlitRecord& b) {
+  copyFromRuns<std::uint16_t>(b);
+}
+
+template <class P>
+void keyedRowsFromRuns(const BlitRecord& b) {
+  if constexpr (sizeof(P) == 4)
+    copyFromRuns32(b);
+  else
+    copyFromRuns16(b);
 }
 
 // One channel of a blend, as BlitMode::Blend says; the screen's share turns negative for
