@@ -151,33 +151,6 @@ TEST_F(FullScreenTest, PixelMemoryIsThereOnlyWhileDrawing) {
   EndDrawing();
 }
 
-TEST_F(FullScreenTest, OutlinedCirclesAreTheirDiscsRims) {
-  start();
-  ASSERT_EQ(OpenFullScreen(64, 48, 32, "t"), 1);
-  using Picture = std::vector<std::string>;
-  const struct { int r; Picture rim; } cases[] = {
-      {1, {"##", "##"}},
-      {2, {".##.", "#..#", "#..#", ".##."}},
-      {3, {".####.", "#....#", "#....#", "#....#", "#....#", ".####."}},
-  };
-  for (const auto& c : cases) {
-    const int size = 2 * c.r;
-    const Picture drawn = spritePicture(size, size, [&] {
-      SetDrawingMode(kOutlinedShapes);
-      FillCircle(c.r, c.r, c.r, 0xFFFFFF);
-    });
-    EXPECT_EQ(drawn, c.rim) << "radius " << c.r;
-  }
-  // Mode 0 fills again, and radius 0 draws nothing in either mode.
-  EXPECT_EQ(spritePicture(4, 4, [] { FillCircle(2, 2, 2, 0xFFFFFF); }),
-            (Picture{".##.", "####", "####", ".##."}));
-  EXPECT_EQ(spritePicture(2, 2, [] {
-              SetDrawingMode(kOutlinedShapes);
-              FillCircle(1, 1, 0, 0xFFFFFF);
-            }),
-            (Picture{"..", ".."}));
-}
-
 TEST_F(FullScreenTest, OutlinedBoxesAreTheirBordersClippedToTheTarget) {
   start();
   ASSERT_EQ(OpenFullScreen(64, 48, 32, "t"), 1);

@@ -195,8 +195,12 @@ std::optional<std::string> HeadlessDevice::takeDialogAnswer() {
 }
 
 bool HeadlessDevice::advanceScript() {
+  // A tap's key comes up before anything later happens.
+  if (!tapped_.empty()) {
+    releaseTaps();
+    return true;
+  }
   if (nextScript_ >= options_.script.size()) return false;
-  releaseTaps();
   applyEventsOfFrame(options_.script[nextScript_].frame);
   return true;
 }
