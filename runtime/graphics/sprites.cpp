@@ -31,9 +31,10 @@ void show(int sprite, int x, int y, bool keyed) {
 }  // namespace
 
 
-int InitSpriteSystem() { return 1; }
+int InitSpriteSystem() { return device().failsOperation("InitSpriteSystem") ? 0 : 1; }
 
 int MakeSprite(int sprite, int width, int height, int flags) {
+  if (device().failsOperation("MakeSprite")) return 0;
   Surface pixels = Surface::make(width, height, screenFormat());
   if (pixels.empty()) return 0;
   SurfaceEntry* s = surfaces().create(HandleKind::Sprite, sprite);
