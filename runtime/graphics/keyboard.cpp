@@ -5,7 +5,7 @@
 
 using namespace qj;
 
-int InitKeyboardInput() { return 1; }
+int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
 int InitMouseInput() { return 1; }
 
 void PollKeyboard() {
