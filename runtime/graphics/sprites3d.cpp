@@ -54,7 +54,14 @@ void turnOf(double degrees, double& sine, double& cosine) {
 QuadCorners cornersOf(const Sprite3D& s, const Surface& texture, int x, int y) {
   QuadCorners c;
   if (s.shape == Sprite3D::Shape::Warped) {
-    c = s.warp;
+    // Warped corners name the corner pixels, and the quad takes them in: each corner
+    // moves to its pixel's far side from the quad's centre, so that corners (0, 0) and
+    // (w - 1, h - 1) cover w x h pixels.
+    const double cx = (s.warp[0].x + s.warp[1].x + s.warp[2].x + s.warp[3].x) / 4;
+    const double cy = (s.warp[0].y + s.warp[1].y + s.warp[2].y + s.warp[3].y) / 4;
+    auto side = [](double v, double centre) { return v > centre ? 1.0 : v < centre ? 0.0 : 0.5; };
+    for (int i = 0; i < 4; ++i)
+      c[i] = QuadPoint{s.warp[i].x + side(s.warp[i].x, cx), s.warp[i].y + side(s.warp[i].y, cy)};
   } else {
     const double w = s.shape == Sprite3D::Shape::Scaled ? s.width : texture.width;
     const double h = s.shape == Sprite3D::Shape::Scaled ? s.height : texture.height;

@@ -149,8 +149,19 @@ TEST_F(Sprites3DTest, WarpPlacesTheCornersAsOffsetsFromTheShowPoint) {
   openScreen();
   paintTexture(1, 2, 1, distinct);
   MakeSprite3D(1, 1);
+  // Corners name pixels: 0..3 across and 0..1 down is 4 x 2 pixels.
+  WarpSprite3D(1, 0, 0, 3, 0, 3, 1, 0, 1);
+  showOnce(1, 10, 5);
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(screenColour(10 + x, 5), distinct(x / 2, 0)) << x;
+    EXPECT_EQ(screenColour(10 + x, 6), distinct(x / 2, 0)) << x;
+  }
+  EXPECT_EQ(screenColour(14, 5), 0x000080);
+  EXPECT_EQ(screenColour(10, 7), 0x000080);
+  EXPECT_EQ(screenColour(9, 5), 0x000080);
   // Mirrored: the texture's left edge on the right.
-  WarpSprite3D(1, 4, 0, 0, 0, 0, 2, 4, 2);
+  ClearFrame(0x000080);
+  WarpSprite3D(1, 3, 0, 0, 0, 0, 1, 3, 1);
   showOnce(1, 10, 5);
   EXPECT_EQ(screenColour(10, 5), distinct(1, 0));
   EXPECT_EQ(screenColour(13, 6), distinct(0, 0));

@@ -101,7 +101,8 @@ void End3DPass();
 void ShowSprite3D(int sprite3d, int x, int y, int alpha = 255);
 void SetSprite3DQuality(int quality);  // 0 nearest texels (the default), else bilinear
 // The corners (texture top-left, top-right, bottom-right, bottom-left) as offsets from
-// the show point, until the next Warp or Scale.
+// the show point, until the next Warp or Scale. Corners name pixels, which the quad
+// covers: (0, 0), (w-1, 0), (w-1, h-1), (0, h-1) is a w x h rectangle.
 void WarpSprite3D(int sprite3d, double x0, double y0, double x1, double y1, double x2,
                   double y2, double x3, double y3);
 // A w x h rectangle from the next show on (the texture's size until set; 0 draws nothing).
