@@ -74,7 +74,7 @@ int glyphrainMain() {
   channelPhase = 0;
 
   for (int i = 0; i < 2; ++i) {
-    MakeSprite(i, kFieldSide, kFieldSide, kSpriteTexture);
+    MakeSprite(i, kFieldSide, kFieldSide, kTextureSprite);
     MakeSprite3D(i, i);
     const double right = i == kHighlightSprite ? cellW - 1 : W - 1;
     const double bottom = i == kHighlightSprite ? cellH - 1 : H - 1;

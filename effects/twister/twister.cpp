@@ -41,7 +41,7 @@ int twisterMain() {
     return 0;
   }
 
-  MakeSprite(0, kTextureSide, kTextureSide, kSpriteTexture);
+  MakeSprite(0, kTextureSide, kTextureSide, kTextureSprite);
   BeginDrawing(SpriteTarget(0));
   paintDisc();
   EndDrawing();

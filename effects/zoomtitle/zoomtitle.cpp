@@ -37,7 +37,7 @@ int zoomtitleMain() {
   if (!InitSprite3DSystem()) return fail("Sprite3D", "Initialisation fail");
   if (!LoadFontFace(kTitleFont, "Arial", 72)) return fail("Font", "Loading fail");
   if (!OpenFullScreen(800, 600, 32, "Screen")) return fail("Screen", "Initialisation fail");
-  if (!MakeSprite(kLetterSprite, kLetterWidth, kLetterHeight, kSpriteTexture))
+  if (!MakeSprite(kLetterSprite, kLetterWidth, kLetterHeight, kTextureSprite))
     return fail("Sprite1", "Creation fail");
   drawLetterPicture();
   if (!MakeSprite3D(kLetterSprite3D, kLetterSprite)) return fail("Sprite1_3D", "Creation fail");

@@ -87,7 +87,7 @@ int InitSprite3DSystem() { return operationFails("InitSprite3DSystem") ? 0 : 1; 
 int MakeSprite3D(int sprite3d, int texture) {
   if (operationFails("MakeSprite3D")) return 0;
   const SurfaceEntry* t = surfaces().find(HandleKind::Sprite, texture);
-  if (!t || (t->flags & kSpriteTexture) == 0) return 0;
+  if (!t || (t->flags & kTextureSprite) == 0) return 0;
   Sprite3D* s = state().sprites.create(sprite3d);
   if (!s) return 0;
   s->texture = texture;

@@ -15,7 +15,7 @@ int screenColour(int x, int y) {
 // Texture sprite n, w x h, with pixel (x, y) = colour(x, y).
 template <class Colour>
 void paintTexture(int n, int w, int h, Colour colour) {
-  ASSERT_TRUE(MakeSprite(n, w, h, kSpriteTexture) || n == 0);
+  ASSERT_TRUE(MakeSprite(n, w, h, kTextureSprite) || n == 0);
   ASSERT_TRUE(BeginDrawing(SpriteTarget(n)));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) PlotPixel(x, y, colour(x, y));
@@ -42,7 +42,7 @@ class Sprites3DTest : public HeadlessTest {
 
 TEST_F(Sprites3DTest, OnlyTextureSpritesMakeThem) {
   MakeSprite(1, 4, 4);
-  MakeSprite(2, 4, 4, kSpriteTexture);
+  MakeSprite(2, 4, 4, kTextureSprite);
   EXPECT_EQ(MakeSprite3D(0, 1), 0);   // not made as a texture
   EXPECT_EQ(MakeSprite3D(0, 9), 0);   // no such sprite
   EXPECT_EQ(MakeSprite3D(0, 2), 1);   // 3D sprite 0 reports success as 1
@@ -224,7 +224,7 @@ TEST_F(Sprites3DTest, DesktopsComeFromTheDeviceAndFailuresFromItsList) {
   EXPECT_EQ(DesktopDepth(0), 16);
   EXPECT_EQ(DesktopWidth(1), 0);
   EXPECT_EQ(InitSprite3DSystem(), 0);
-  MakeSprite(1, 2, 2, kSpriteTexture);
+  MakeSprite(1, 2, 2, kTextureSprite);
   EXPECT_EQ(MakeSprite3D(1, 1), 0);
   ASSERT_EQ(OpenFullScreen(32, 32, 32, ""), 1);
   EXPECT_EQ(Begin3DPass(), 0);
