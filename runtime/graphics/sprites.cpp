@@ -1,5 +1,8 @@
-// Sprites: off-screen pictures copied plain or keyed to the back buffer.
+// Sprites: off-screen pictures copied plain, keyed or blended to the back buffer.
+#include <algorithm>
+
 #include "device/device.h"
+#include "graphics/blend_rows.h"
 #include "graphics/graphics_state.h"
 #include "graphics/raster.h"
 #include "quickjolt/quickjolt.h"
@@ -43,6 +46,12 @@ void SetSpriteKeyColour(int sprite, int colour) {
 
 void ShowSprite(int sprite, int x, int y) { show(sprite, x, y, false); }
 void ShowSpriteKeyed(int sprite, int x, int y) { show(sprite, x, y, true); }
+
+void ShowSpriteBlended(int sprite, int x, int y, int intensity) {
+  const SurfaceEntry* s = surfaces().find(HandleKind::Sprite, sprite);
+  if (!s || spritesHidden()) return;
+  blendSurface(graphics().screen.back(), s->pixels, x, y, std::max(intensity, 1));
+}
 
 int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by) {
   const SurfaceEntry* sa = surfaces().find(HandleKind::Sprite, a);

@@ -19,6 +19,14 @@ std::uint64_t realMicros() {
       std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
+// The character a key of the script types when it is released (no Shift is ever held):
+// letters in lower case, digits, the space; 0 for keys without one.
+char characterOfKey(int virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<char>(virtualKey - 'A' + 'a');
+  if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == ' ') return static_cast<char>(virtualKey);
+  return 0;
+}
+
 }  // namespace
 
 HeadlessDevice::HeadlessDevice(HeadlessOptions options) : options_(std::move(options)) {
@@ -178,6 +186,8 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::KeyDown:
       case ScriptEvent::KeyUp: {
         const bool down = e.kind == ScriptEvent::KeyDown;
+        if (!down && scanDown_[e.scanCode & 0xFF])
+          if (const char c = characterOfKey(e.virtualKey)) releasedText_.push_back(c);
         scanDown_[e.scanCode & 0xFF] = down;
         virtualDown_[e.virtualKey & 0xFF] = down;
         events_.push_back(down ? kEventKeyDown : kEventKeyUp);
@@ -194,6 +204,9 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::Type:
       case ScriptEvent::Line:
         for (char c : e.text) typed_.push_back(c);
+        // Each typed character is a key pressed and released (Return gives none).
+        for (char c : e.text)
+          if (c != '\r' && c != '\b') releasedText_.push_back(c);
         if (e.kind == ScriptEvent::Line) typed_.push_back('\r');
         events_.push_back(kEventChar);
         break;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/device.h"
@@ -78,6 +79,7 @@ class HeadlessDevice final : public Device {
   void pumpInput() override {}
   bool scanCodeDown(int scanCode) override;
   bool virtualKeyDown(int virtualKey) override;
+  std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
 
   int screenRowPadding() override { return options_.rowPadding; }
   bool failsOperation(std::string_view name) override {
@@ -130,6 +132,7 @@ class HeadlessDevice final : public Device {
   int mouseX_ = -1, mouseY_ = -1;
   std::deque<int> events_;
   std::deque<char> typed_;
+  std::string releasedText_;  // the characters of keys released, for TypedText
   std::deque<std::string> dialogAnswers_;
   std::unique_ptr<HeadlessConsole> console_;
   std::unique_ptr<DialogDevice> dialogs_;
