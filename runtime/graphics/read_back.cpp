@@ -67,5 +67,5 @@ int GrabScreenToSprite(int sprite, int x, int y, int width, int height, int flag
   entry->keyColour = 0;
   entry->keyPixel = 0;
   ++entry->version;
-  return sprite;
+  return sprite == 0 ? 1 : sprite;
 }

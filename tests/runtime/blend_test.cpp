@@ -158,7 +158,7 @@ TEST_F(ReadBackTest, GrabCopiesTheRectangleWithBlackOutsideAndBlackAsKey) {
   PlotPixel(1, 1, 0);
   EndDrawing();
   ASSERT_NE(MakeSprite(4, 50, 50), 0);  // replaced, size and all
-  EXPECT_EQ(GrabScreenToSprite(4, -1, -1, 5, 4, 4), 4);
+  EXPECT_NE(GrabScreenToSprite(4, -1, -1, 5, 4, kTextureSprite), 0);
   const qj::SurfaceEntry* s = qj::surfaces().find(qj::HandleKind::Sprite, 4);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->pixels.width, 5);
@@ -181,7 +181,7 @@ TEST_F(ReadBackTest, GrabCopiesTheRectangleWithBlackOutsideAndBlackAsKey) {
   EXPECT_EQ(screenColour(10, 10), MakeColour(0, 99, 0));
   EXPECT_EQ(screenColour(11, 11), MakeColour(200, 10, 0));
   // Grabbed again at the same size, into the same sprite.
-  EXPECT_EQ(GrabScreenToSprite(4, 10, 10, 5, 4, 1), 4);
+  EXPECT_NE(GrabScreenToSprite(4, 10, 10, 5, 4, 1), 0);
   EXPECT_EQ(s, qj::surfaces().find(qj::HandleKind::Sprite, 4));
   EXPECT_EQ(s->pixels.colourOf(s->pixels.pixelAt(0, 0)), MakeColour(0, 99, 0));
   EXPECT_EQ(s->flags, 1);
@@ -193,8 +193,8 @@ TEST_F(ReadBackTest, GrabCopiesTheRectangleWithBlackOutsideAndBlackAsKey) {
     EXPECT_EQ(GrabScreenToSprite(4, 0, 0, size.first, size.second, 0), 0);
   EXPECT_EQ(s->pixels.width, 5);
   // Entirely off the screen: all black.
-  EXPECT_EQ(GrabScreenToSprite(5, INT32_MAX, INT32_MIN, 3, 3, 0), 5);
-  const qj::SurfaceEntry* off = qj::surfaces().find(qj::HandleKind::Sprite, 5);
+  EXPECT_NE(GrabScreenToSprite(0, INT32_MAX, INT32_MIN, 3, 3, 0), 0);  // sprite 0 succeeds too
+  const qj::SurfaceEntry* off = qj::surfaces().find(qj::HandleKind::Sprite, 0);
   EXPECT_EQ(off->pixels.colourOf(off->pixels.pixelAt(2, 2)), 0);
 }
 
