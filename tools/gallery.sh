@@ -16,6 +16,7 @@ starlogo        45      1
 pulseletters    60      1
 plasma          30      1
 scroller        200     1
+welcomedots     60      1     20 down a|21 up a
 TABLE
 }
 default_frames=60
