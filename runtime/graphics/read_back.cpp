@@ -50,18 +50,23 @@ int GrabScreenToSprite(int sprite, int x, int y, int width, int height, int flag
   const i64 x1 = std::min<i64>(i64(x) + width, back.width), y1 = std::min<i64>(i64(y) + height, back.height);
   const std::size_t bpp = static_cast<std::size_t>(back.bytesPerPixel());
   const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
-  for (int r = 0; r < height; ++r) {
-    std::uint8_t* out = to.row(r);
-    const i64 sy = i64(y) + r;
-    if (sy < y0 || sy >= y1 || x0 >= x1) {
-      std::memset(out, 0, rowBytes);
-      continue;
+  if (x0 == x && y0 == y && x1 - x0 == width && y1 - y0 == height) {  // all on the screen
+    const std::uint8_t* from = back.row(y) + static_cast<std::size_t>(x) * bpp;
+    for (int r = 0; r < height; ++r, from += back.pitch) std::memcpy(to.row(r), from, rowBytes);
+  } else {
+    for (int r = 0; r < height; ++r) {
+      std::uint8_t* out = to.row(r);
+      const i64 sy = i64(y) + r;
+      if (sy < y0 || sy >= y1 || x0 >= x1) {
+        std::memset(out, 0, rowBytes);
+        continue;
+      }
+      const std::size_t left = static_cast<std::size_t>(x0 - x) * bpp;
+      const std::size_t inside = static_cast<std::size_t>(x1 - x0) * bpp;
+      std::memset(out, 0, left);
+      std::memcpy(out + left, back.row(static_cast<int>(sy)) + static_cast<std::size_t>(x0) * bpp, inside);
+      std::memset(out + left + inside, 0, rowBytes - left - inside);
     }
-    const std::size_t left = static_cast<std::size_t>(x0 - x) * bpp;
-    const std::size_t inside = static_cast<std::size_t>(x1 - x0) * bpp;
-    std::memset(out, 0, left);
-    std::memcpy(out + left, back.row(static_cast<int>(sy)) + static_cast<std::size_t>(x0) * bpp, inside);
-    std::memset(out + left + inside, 0, rowBytes - left - inside);
   }
   entry->flags = flags;
   entry->keyColour = 0;
