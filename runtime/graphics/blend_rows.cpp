@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "graphics/raster.h"
 
 namespace qj {
 
@@ -73,32 +72,6 @@ void blendRow(std::uint32_t* to, const std::uint32_t* from, i64 n, int intensity
 void addSaturatingRow(std::uint32_t* to, const std::uint32_t* from, i64 n, int alpha) {
   addRowBytes(reinterpret_cast<std::uint8_t*>(to), reinterpret_cast<const std::uint8_t*>(from), n * 4,
               static_cast<std::uint16_t>(std::clamp(alpha, 0, 255)));
-}
-
-void blendSurface(Surface& dest, const Surface& src, i64 x, i64 y, int intensity) {
-  const i64 dx0 = std::max<i64>(x, 0), dy0 = std::max<i64>(y, 0);
-  const i64 dx1 = std::min<i64>(x + src.width, dest.width);
-  const i64 dy1 = std::min<i64>(y + src.height, dest.height);
-  if (dx0 >= dx1 || dy0 >= dy1) return;
-  const i64 w = dx1 - dx0, h = dy1 - dy0, sx = dx0 - x, sy = dy0 - y;
-  if (dest.format == PixelFormat::Rgb888 && src.format == PixelFormat::Rgb888) {
-    for (i64 row = 0; row < h; ++row)
-      blendRow(reinterpret_cast<std::uint32_t*>(dest.row(static_cast<int>(dy0 + row))) + dx0,
-               reinterpret_cast<const std::uint32_t*>(src.row(static_cast<int>(sy + row))) + sx, w, intensity);
-    return;
-  }
-  // A 16-bit screen mixes its colours as 8-bit channels and quantises the result again.
-  for (i64 row = 0; row < h; ++row)
-    for (i64 i = 0; i < w; ++i) {
-      const int tx = static_cast<int>(dx0 + i), ty = static_cast<int>(dy0 + row);
-      const int s = src.colourOf(src.pixelAt(static_cast<int>(sx + i), static_cast<int>(sy + row)));
-      if (s == 0) continue;
-      const int d = dest.colourOf(dest.pixelAt(tx, ty));
-      int mixed = 0;
-      for (int shift = 0; shift < 24; shift += 8)
-        mixed |= blendedChannel((s >> shift) & 0xFF, (d >> shift) & 0xFF, intensity) << shift;
-      plotPixel(dest, tx, ty, Paint{dest.pixelOf(mixed), false});
-    }
 }
 
 }  // namespace qj

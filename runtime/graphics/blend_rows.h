@@ -1,4 +1,4 @@
-// The row loops of the blended copies: a sprite mixed into the screen by an intensity,
+// The row loops of the blended copies (the Blend blit and the 3D pass): a sprite mixed into the screen by an intensity,
 // and the additive saturating mix of the 3D pass's blend factors (5, 7). Each has a
 // per-channel rule that states the arithmetic and a row loop that must give the same
 // pixels.
@@ -21,10 +21,5 @@ int addedChannel(int sprite, int screen, int alpha);
 void blendRow(std::uint32_t* to, const std::uint32_t* from, std::int64_t n, int intensity);
 // One row added into `to` at `alpha` (0..255); black pixels of `from` add nothing.
 void addSaturatingRow(std::uint32_t* to, const std::uint32_t* from, std::int64_t n, int alpha);
-
-// `source` blended onto `dest` with its top-left at (x, y), clipped; black pixels of the
-// source are skipped. Both surfaces of any format.
-void blendSurface(Surface& dest, const Surface& source, std::int64_t x, std::int64_t y,
-                  int intensity);
 
 }  // namespace qj

@@ -7,9 +7,11 @@
 
 #include "graphics/blend_rows.h"
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 namespace {
+
+using Point = std::pair<int, int>;
 
 // A pixel 0x00RRGGBB from its three channels (as colour integers, red lowest).
 std::uint32_t mixEach(std::uint32_t s, std::uint32_t d, int (*rule)(int, int, int), int factor) {
