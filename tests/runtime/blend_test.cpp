@@ -240,7 +240,8 @@ TEST_F(TypedTextTest, KeysCountWhenReleasedAndEachOnlyOnce) {
       "4 down Backspace\n"
       "4 up Backspace\n"
       "5 down 7\n5 down Space\n5 up Space\n5 up 7\n"
-      "6 up b\n");  // released without being down: no key was typed
+      "6 up b\n"  // released without being down: no key was typed
+      "7 tap c\n");
   openWindowScreen();
   EXPECT_EQ(TypedText(), "xy");
   EXPECT_EQ(TypedText(), "");
@@ -254,6 +255,10 @@ TEST_F(TypedTextTest, KeysCountWhenReleasedAndEachOnlyOnce) {
   EXPECT_EQ(TypedText(), " 7");  // in the order of release
   reachFrame(6);
   EXPECT_EQ(TypedText(), "");
+  reachFrame(7);
+  EXPECT_EQ(TypedText(), "");  // a tapped key is down for one frame
+  reachFrame(8);
+  EXPECT_EQ(TypedText(), "c");
 }
 
 using LeaveFullScreenTest = HeadlessTest;
