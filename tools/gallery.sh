@@ -18,6 +18,8 @@ plasma          30      1
 glyphrain       30      1
 zoomtitle       60      1
 twister         60      1
+scroller        200     1
+welcomedots     60      1     20 down a|21 up a
 TABLE
 }
 default_frames=60

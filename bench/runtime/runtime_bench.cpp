@@ -35,6 +35,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "graphics/blend_rows.h"
 #include "graphics/font.h"
 #include "quickjolt/quickjolt.h"
 
@@ -454,6 +455,90 @@ void addClearFrame() {
          });
 }
 
+// ---- Blends and grabs ----------------------------------------------------------------
+// SDL's nearest work for each, timed the same way. Its blends round by their own rule
+// (alpha out of 255, not intensity out of 256), so their pixels are not compared: these
+// rows have a table of their own.
+//   ShowSpriteBlended  SDL_BlitSurface with SDL_SetSurfaceAlphaMod and SDL_BLENDMODE_BLEND
+//   additive row       SDL_BlitSurface with SDL_BLENDMODE_ADD (the 3D pass's factors 5, 7),
+//                      ours the row loop the 3D pass calls
+//   GrabScreenToSprite SDL_BlitSurface from the screen into a surface of the sprite's size
+
+std::vector<Pair> blendPairs;
+
+template <class Ours, class Sdl>
+void addBlendPair(const std::string& operation, const std::string& size, std::int64_t pixels,
+                  Ours ours, Sdl sdl) {
+  blendPairs.push_back({operation, size, false, ""});
+  const std::string name = operation + "/" + size;
+  benchmark::RegisterBenchmark((name + "/ours").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, ours); });
+  benchmark::RegisterBenchmark((name + "/SDL").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
+}
+
+// A sprite with no black pixel (so that every pixel is mixed on both sides) and its SDL copy.
+SDL_Surface* makeOpaqueSprite(int number, int w, int h) {
+  MakeSprite(number, w, h);
+  BeginDrawing(SpriteTarget(number));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) PlotPixel(x, y, MakeColour(x * 5, y * 3, (x + y) * 2) | 0x010101);
+  SDL_Surface* copy = copyOfSprite(w, h);
+  BeginDrawing(ScreenTarget());
+  return copy;
+}
+
+void addBlends() {
+  int number = 20;
+  for (const Size size : {Size{640, 1}, Size{64, 32}, Size{256, 256}}) {
+    const int w = size.w, h = size.h;
+    const Placements at = placementsFor(w, h);
+    const int sprite = number++;
+    SDL_Surface* blended = makeOpaqueSprite(sprite, w, h);
+    SDL_SetSurfaceBlendMode(blended, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(blended, 125);
+    SDL_Surface* added = makeOpaqueSprite(sprite, w, h);
+    SDL_SetSurfaceBlendMode(added, SDL_BLENDMODE_ADD);
+    auto blit = [at](SDL_Surface* from, int i) {
+      SDL_Rect to{at[i].x, at[i].y, 0, 0};
+      SDL_BlitSurface(from, nullptr, sdlScreen, &to);
+    };
+    addBlendPair("ShowSpriteBlended", sizeName(w, h), std::int64_t(w) * h,
+                 [=](int i) { ShowSpriteBlended(sprite, at[i].x, at[i].y, 125); },
+                 [=](int i) { blit(blended, i); });
+    const std::uint8_t* from = static_cast<const std::uint8_t*>(added->pixels);
+    const int fromPitch = added->pitch;
+    addBlendPair("additive row", sizeName(w, h), std::int64_t(w) * h,
+                 [=](int i) {
+                   for (int y = 0; y < h; ++y)
+                     qj::addSaturatingRow(
+                         reinterpret_cast<std::uint32_t*>(PixelBufferAddress() +
+                                                          std::size_t(at[i].y + y) * PixelBufferPitch()) + at[i].x,
+                         reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * fromPitch), w, 255);
+                 },
+                 [=](int i) { blit(added, i); });
+    SDL_Surface* grabbed = makeSdlSurface(w, h);
+    addBlendPair("GrabScreenToSprite", sizeName(w, h), std::int64_t(w) * h,
+                 [=](int i) { GrabScreenToSprite(sprite + 10, at[i].x, at[i].y, w, h, 1); },
+                 [=](int i) {
+                   SDL_Rect source{at[i].x, at[i].y, w, h};
+                   SDL_BlitSurface(sdlScreen, &source, grabbed, nullptr);
+                 });
+  }
+}
+
+void printBlendTable(PairingReporter& reporter) {
+  std::printf("\nblends and grabs (SDL's blends round by their own rule: pixels not compared)\n");
+  std::printf("%-18s %-9s %14s %14s %9s\n", "operation", "size", "ours px/s", "SDL px/s", "ours/SDL");
+  for (const Pair& p : blendPairs) {
+    const std::string name = p.operation + "/" + p.size;
+    const double ours = reporter.rateOf(name + "/ours"), sdl = reporter.rateOf(name + "/SDL");
+    if (ours <= 0 || sdl <= 0) continue;
+    std::printf("%-18s %-9s %14s %14s %8.2fx\n", p.operation.c_str(), p.size.c_str(), perSecond(ours).c_str(),
+                perSecond(sdl).c_str(), ours / sdl);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,10 +561,12 @@ int main(int argc, char** argv) {
   addSprites();
   addText();
   addClearFrame();
+  addBlends();
 
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const bool same = printTable(reporter);
+  printBlendTable(reporter);
   benchmark::Shutdown();
 
   EndDrawing();

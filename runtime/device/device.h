@@ -87,6 +87,8 @@ class Device {
   virtual void pumpInput() = 0;
   virtual bool scanCodeDown(int scanCode) = 0;  // by key position; 1..255
   virtual bool virtualKeyDown(int virtualKey) = 0;
+  // The characters of the keys released since the last call (Latin-1), oldest first.
+  virtual std::string takeReleasedText() { return {}; }
 
   // Extra bytes at the end of every row of a new screen's back buffer (tests of the
   // pitch rule pad them; real screens do not).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/blit.h"
+#include "graphics/blend_rows.h"
 
 namespace qj {
 
@@ -132,6 +133,10 @@ inline std::uint16_t blendPixel(std::uint16_t s, std::uint16_t d, int i) {
 template <class P>
 void blendRows(const BlitRecord& b) {
   const int intensity = std::max(b.intensity, 1);
+  if constexpr (sizeof(P) == 4) {  // all three channels at once (blend_rows.h)
+    eachRow<P>(b, [&](P* to, const P* from, int) { blendRow(to, from, b.width, intensity); });
+    return;
+  }
   eachRow<P>(b, [&](P* to, const P* from, int) {
     for (int x = 0; x < b.width; ++x)
       if (from[x] != 0) to[x] = blendPixel(from[x], to[x], intensity);

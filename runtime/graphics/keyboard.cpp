@@ -38,3 +38,8 @@ int KeyReleasedNow(int scanCode) {
   g.seenDown[scanCode] = false;
   return 1;
 }
+
+std::string TypedText() {
+  device().pumpInput();
+  return device().takeReleasedText();
+}

@@ -89,6 +89,14 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   return 1;
 }
 
+void LeaveFullScreen() {
+  Screen& screen = graphics().screen;
+  if (!screen.open || !screen.fullScreen) return;
+  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
+  surfaces().drop(HandleKind::ScreenBack, 0);
+  screen = Screen();
+}
+
 void ClearFrame(int colour) {
   Screen& screen = graphics().screen;
   if (!screen.open) return;

@@ -1,4 +1,6 @@
-// Sprites: off-screen pictures copied plain or keyed to the back buffer.
+// Sprites: off-screen pictures copied plain, keyed or blended to the back buffer.
+#include <algorithm>
+
 #include "device/device.h"
 #include "graphics/graphics_state.h"
 #include "graphics/blit.h"
@@ -54,6 +56,14 @@ void SetSpriteKeyColour(int sprite, int colour) {
 
 void ShowSprite(int sprite, int x, int y) { show(sprite, x, y, false); }
 void ShowSpriteKeyed(int sprite, int x, int y) { show(sprite, x, y, true); }
+
+void ShowSpriteBlended(int sprite, int x, int y, int intensity) {
+  const SurfaceEntry* s = surfaces().find(HandleKind::Sprite, sprite);
+  if (!s || spritesHidden()) return;
+  BlitRecord blit = placeBlit(graphics().screen.back(), x, y, s->pixels, BlitMode::Blend);
+  blit.intensity = std::max(intensity, 1);
+  runBlit(blit);
+}
 
 int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by) {
   const SurfaceEntry* sa = surfaces().find(HandleKind::Sprite, a);

@@ -220,6 +220,7 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::KeyDown:
       case ScriptEvent::KeyUp: {
         const bool down = e.kind == ScriptEvent::KeyDown;
+        if (!down && scanDown_[e.scanCode & 0xFF]) noteReleased(e.typed);
         setKey(e.scanCode, e.virtualKey, down);
         if (down && e.virtualKey == 13) typed_.push_back('\r');
         if (down && e.virtualKey == 8) typed_.push_back('\b');
@@ -243,6 +244,9 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::Type:
       case ScriptEvent::Line:
         for (char c : e.text) typed_.push_back(c);
+        // Each typed character is a key pressed and released (Return gives none).
+        for (char c : e.text)
+          if (c != '\r' && c != '\b') releasedText_.push_back(c);
         if (e.kind == ScriptEvent::Line) typed_.push_back('\r');
         events_.push_back(WindowEvent(kEventChar, e.text));
         break;
@@ -250,6 +254,11 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::Cancel: dialogAnswers_.push_back(""); break;
     }
   }
+}
+
+// TypedText's characters: those of printing keys (Return, Backspace and Tab give none).
+void HeadlessDevice::noteReleased(char typed) {
+  if (static_cast<unsigned char>(typed) >= 32) releasedText_.push_back(typed);
 }
 
 void HeadlessDevice::setKey(int scanCode, int virtualKey, bool down) {
@@ -262,6 +271,7 @@ void HeadlessDevice::setKey(int scanCode, int virtualKey, bool down) {
 void HeadlessDevice::releaseTaps() {
   for (const ScriptEvent& e : tapped_) {
     setKey(e.scanCode, e.virtualKey, false);
+    noteReleased(e.typed);
     if (e.typed) {
       typed_.push_back(e.typed);
       events_.push_back(WindowEvent(kEventChar, std::string(1, e.typed)));

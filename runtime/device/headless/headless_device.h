@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/device.h"
@@ -89,6 +90,7 @@ class HeadlessDevice final : public Device {
   void pumpInput() override {}
   bool scanCodeDown(int scanCode) override;
   bool virtualKeyDown(int virtualKey) override;
+  std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
 
   int screenRowPadding() override { return options_.rowPadding; }
   bool failsOperation(std::string_view name) override {
@@ -132,6 +134,7 @@ class HeadlessDevice final : public Device {
   void applyEventsOfFrame(int frame);
   void setKey(int scanCode, int virtualKey, bool down);
   void releaseTaps();
+  void noteReleased(char typed);
   void noteActivity() { idleReads_ = 0; }
   void endWhenQuiet();
 
@@ -150,6 +153,7 @@ class HeadlessDevice final : public Device {
   bool appFocused_ = true;           // the script's "focus off" / "focus on"
   bool cursorShown_ = true;
   std::deque<char> typed_;
+  std::string releasedText_;  // the characters of keys released, for TypedText
   std::deque<std::string> dialogAnswers_;
   std::unique_ptr<HeadlessConsole> console_;
   std::unique_ptr<DialogDevice> dialogs_;

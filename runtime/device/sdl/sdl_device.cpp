@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 #include <sys/resource.h>
+#include <utility>
 #include <time.h>
 
 #include "device/console_device.h"
@@ -254,6 +255,8 @@ class SdlDevice final : public Device {
     return virtualKey > 0 && virtualKey < 256 && virtualDown_[virtualKey];
   }
 
+  std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
+
   ConsoleDevice& console() override { return *console_; }
   DialogDevice& dialogs() override { return *dialogs_; }
 
@@ -290,6 +293,38 @@ class SdlDevice final : public Device {
   }
 
  private:
+  // ---- Typed text: a key's character arrives as text input after its key-down, and
+  // counts when the key is released ----
+  void noteKeyForText(const SDL_KeyboardEvent& key, bool down) {
+    const int code = key.keysym.scancode;
+    if (code <= 0 || code >= SDL_NUM_SCANCODES) return;
+    if (down) {
+      if (!key.repeat) {
+        keyText_[code].clear();
+        lastKeyDown_ = code;
+      }
+      return;
+    }
+    releasedText_ += keyText_[code];
+    keyText_[code].clear();
+    if (lastKeyDown_ == code) lastKeyDown_ = 0;
+  }
+
+  void noteTextInput(const char* utf8) {
+    const std::string text = latin1OfUtf8(utf8);
+    // The first character of a press belongs to its key; text without a key held (an
+    // input method's) counts at once.
+    if (lastKeyDown_ != 0 && keyText_[lastKeyDown_].empty())
+      keyText_[lastKeyDown_] = text;
+    else if (lastKeyDown_ == 0)
+      releasedText_ += text;
+  }
+
+  void dropKeyTexts() {
+    for (std::string& t : keyText_) t.clear();
+    lastKeyDown_ = 0;
+  }
+
   bool startVideo() {
     if (videoUp_) return true;
     if (videoFailed_) return false;
@@ -369,12 +404,16 @@ class SdlDevice final : public Device {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
+        noteKeyForText(e.key, down);
         if (int code = scanCodeOfSdl(e.key.keysym.scancode)) scanDown_[code] = down;
         if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) virtualDown_[vk] = down;
         queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
         break;
       }
-      case SDL_TEXTINPUT: queue_.push_back(WindowEvent(kEventChar, latin1OfUtf8(e.text.text))); break;
+      case SDL_TEXTINPUT:
+        noteTextInput(e.text.text);
+        queue_.push_back(WindowEvent(kEventChar, latin1OfUtf8(e.text.text)));
+        break;
       case SDL_MOUSEMOTION: queue_.push_back(kEventMouseMove); break;
       case SDL_MOUSEBUTTONDOWN: queue_.push_back(kEventButtonDown); break;
       case SDL_MOUSEBUTTONUP: queue_.push_back(kEventButtonUp); break;
@@ -388,6 +427,7 @@ class SdlDevice final : public Device {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {  // keys read up in the background
               scanDown_.fill(false);
               virtualDown_.fill(false);
+              dropKeyTexts();
             }
             queue_.push_back(kEventActivate);
             break;
@@ -410,6 +450,9 @@ class SdlDevice final : public Device {
   std::deque<WindowEvent> queue_;
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> virtualDown_{};
+  std::array<std::string, SDL_NUM_SCANCODES> keyText_;  // each held key's character
+  int lastKeyDown_ = 0;       // the SDL scan code whose text input comes next
+  std::string releasedText_;  // for TypedText
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
 };

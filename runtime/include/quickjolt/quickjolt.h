@@ -52,6 +52,9 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int s
 void ClearFrame(int colour = 0);         // fills the whole back buffer
 void PresentFrame(int sync = 1);         // shows the back buffer; 1 waits for the retrace
 void SetFrameRate(int framesPerSecond);  // presents at most this often (0: no cap)
+// Closes the open full screen and gives the desktop back at once; the program runs on
+// without a screen (drawing does nothing, and the next PresentFrame ends the program).
+void LeaveFullScreen();
 
 // ---- Drawing targets --------------------------------------------------------------
 using Target = std::intptr_t;
@@ -65,10 +68,11 @@ void EndDrawing();
 // ---- 2D drawing on the current target (clipped; silently nothing without one) ----
 void PlotPixel(int x, int y, int colour);
 void DrawLineBetween(int x1, int y1, int x2, int y2, int colour);  // both ends drawn
+void DrawLineBetween(int x1, int y1, int x2, int y2);  // in the front colour
 void DrawLineBy(int x, int y, int dx, int dy, int colour);  // towards (x+dx, y+dy), end excluded
 void FillBox(int x, int y, int width, int height, int colour);  // x..x+w-1, y..y+h-1
 void FillCircle(int x, int y, int radius, int colour);  // x-r..x+r-1, y-r..y+r-1; r <= 0 none
-void SetFrontColour(int colour);      // colour of texts drawn without colours of their own
+void SetFrontColour(int colour);      // colour of texts and lines drawn without colours of their own
 void SetDrawingMode(int flags);       // 1 transparent text background, 2 invert, 4 outlines
 enum { kTransparentText = 1, kInvertDestination = 2, kOutlinedShapes = 4 };
 
@@ -149,6 +153,16 @@ int DesktopHeight(int n);
 int DesktopDepth(int n);    // bits per pixel as the display reports them: 15, 16, 24, 32
 int ScreenHasFocus();       // nonzero while the open screen is in front and has the keyboard
 
+// ---- Reading the back buffer and blending into it ----------------------------------
+int ReadPixel(int x, int y);  // colour integer of a back-buffer pixel; 0 outside it or without a screen
+// The back-buffer rectangle w x h at (x, y) into sprite n, replacing it: key colour black,
+// `flags` as MakeSprite's (kTextureSprite: a texture); pixels outside the screen become
+// black. 0 on failure (no screen, a size outside 1..16384).
+int GrabScreenToSprite(int sprite, int x, int y, int width, int height, int flags = 0);
+// Per channel sprite * i / 256 + screen * (256 - i) / 256 (each division truncating),
+// kept in 0..255; exactly black sprite pixels leave the screen as it is; i <= 0 counts as 1.
+void ShowSpriteBlended(int sprite, int x, int y, int intensity);
+
 // ---- Keyboard (scan codes by key position) ----------------------------------------
 enum {
   kScanEscape = 1, kScanReturn = 28, kScanSpace = 57, kScanF1 = 59,
@@ -157,6 +171,9 @@ enum {
 void PollKeyboard();                // takes a snapshot of every key
 int KeyHeld(int scanCode);          // nonzero while down in the snapshot; -1: any key
 int KeyReleasedNow(int scanCode);   // nonzero once when a key an earlier call saw down is up
+// The characters (Latin-1) of the keys released since the last call, oldest first; keys
+// without a character (Return, Backspace, arrows) give none.
+std::string TypedText();
 
 // ---- Random numbers ---------------------------------------------------------------
 int RandomUpTo(int max);  // uniform over 0..max inclusive; 0 for max <= 0
