@@ -42,6 +42,9 @@ struct HeadlessOptions {
   std::set<std::string, std::less<>> failingOperations;  // contract names ("MakeSprite")
   Surface desktopPicture;  // what a desktop capture reads; empty: the fixed pattern
   std::optional<std::uint32_t> startTick;  // the tick count at the start; empty: 10000
+  // The window manager's frame of a window that is neither borderless nor a full screen:
+  // how far its client area lies right of and below the window's outer corner.
+  int frameLeft = 1, frameTop = 23;
   std::vector<ScriptEvent> script;
   std::function<void(const Frame&)> onFrame;  // time spent here is not counted
 };
@@ -79,6 +82,12 @@ class HeadlessDevice final : public Device {
   bool scanCodeDown(int scanCode) override;
   bool virtualKeyDown(int virtualKey) override;
 
+  bool windowOuterPosition(int id, int& x, int& y) override;
+  void setCursorShown(bool shown) override { cursorShown_ = shown; }
+  bool warpCursor(int desktopX, int desktopY) override;
+  bool virtualKeyDownAnywhere(int virtualKey) override;
+  bool readDesktop(int x, int y, Surface& into) override;
+
   int screenRowPadding() override { return options_.rowPadding; }
   bool failsOperation(std::string_view name) override {
     return options_.failingOperations.find(name) != options_.failingOperations.end();
@@ -106,6 +115,7 @@ class HeadlessDevice final : public Device {
   void setWindowFocus(int id, bool focused);
   void noteMessage(const std::string& line) { result_.messages.push_back(line); }
 
+  bool cursorShown() const { return cursorShown_; }
   HeadlessResult& result() { return result_; }
   int framesShown() const { return result_.frames; }
 
@@ -127,7 +137,9 @@ class HeadlessDevice final : public Device {
   int lastWindow_ = -1;
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> virtualDown_{};
-  int mouseX_ = -1, mouseY_ = -1;
+  int mouseX_ = -1, mouseY_ = -1;  // client pixels of the last window opened
+  std::array<bool, 256> pressedSinceQuery_{};
+  bool cursorShown_ = true;
   std::deque<int> events_;
   std::deque<char> typed_;
   std::deque<std::string> dialogAnswers_;
