@@ -9,11 +9,13 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <sched.h>
 #include <time.h>
 
 #include "device/console_device.h"
 #include "device/sdl/scan_codes.h"
 #include "device/dialog_device.h"
+#include "device/x11/x11_desktop.h"
 
 namespace qj {
 
@@ -206,6 +208,38 @@ class SdlDevice final : public Device {
   ConsoleDevice& console() override { return *console_; }
   DialogDevice& dialogs() override { return *dialogs_; }
 
+  // ---- Window frames, the pointer, keys of the whole desktop, the desktop's pixels ----
+  bool windowOuterPosition(int id, int& x, int& y) override {
+    if (!windowPosition(id, x, y)) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;  // the window manager's frame, if it says
+    if (SDL_GetWindowBordersSize(windows_[id].window, &top, &left, &bottom, &right) == 0) {
+      x -= left;
+      y -= top;
+    }
+    return true;
+  }
+
+  void setCursorShown(bool shown) override {
+    if (startVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  bool warpCursor(int desktopX, int desktopY) override {
+    return startVideo() && SDL_WarpMouseGlobal(desktopX, desktopY) == 0;
+  }
+
+  // Our windows' key events catch a quick press between two queries; the server's key
+  // map sees keys held while another program has the focus.
+  bool virtualKeyDownAnywhere(int virtualKey) override {
+    if (virtualKey <= 0 || virtualKey >= 256) return false;
+    const bool pressed = virtualDown_[virtualKey] || pressedSinceQuery_[virtualKey];
+    pressedSinceQuery_[virtualKey] = false;
+    return pressed || x11_.keyDown(virtualKey);
+  }
+
+  bool readDesktop(int x, int y, Surface& into) override { return x11_.readRoot(x, y, into); }
+
+  void yieldSlice() override { sched_yield(); }
+
  private:
   bool startVideo() {
     if (videoUp_) return true;
@@ -287,7 +321,10 @@ class SdlDevice final : public Device {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         if (int code = scanCodeOfSdl(e.key.keysym.scancode)) scanDown_[code] = down;
-        if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) virtualDown_[vk] = down;
+        if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) {
+          virtualDown_[vk] = down;
+          if (down) pressedSinceQuery_[vk] = true;
+        }
         queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
         break;
       }
@@ -327,6 +364,8 @@ class SdlDevice final : public Device {
   std::deque<int> queue_;
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> virtualDown_{};
+  std::array<bool, 256> pressedSinceQuery_{};
+  X11Desktop x11_;
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
 };
