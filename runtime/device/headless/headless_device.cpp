@@ -23,6 +23,7 @@ std::uint64_t realMicros() {
 }  // namespace
 
 HeadlessDevice::HeadlessDevice(HeadlessOptions options) : options_(std::move(options)) {
+  if (options_.startTick) clock_ = lastFrameClock_ = std::uint64_t(*options_.startTick) * 1000;
   console_ = makeHeadlessConsole(*this, options_.consoleColumns, options_.consoleRows);
   dialogs_ = makeHeadlessDialogs(*this);
   applyEventsOfFrame(1);

@@ -116,6 +116,10 @@ class HeadlessDevice final : public Device {
   void noteMessage(const std::string& line) { result_.messages.push_back(line); }
 
   bool cursorShown() const { return cursorShown_; }
+  std::string caption(int id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? std::string() : it->second.request.title;
+  }
   HeadlessResult& result() { return result_; }
   int framesShown() const { return result_.frames; }
 
