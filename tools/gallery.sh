@@ -15,6 +15,9 @@ butterfly       480     1     1 down Left|40 up Left
 starlogo        45      1
 pulseletters    60      1
 plasma          30      1
+idledoodle      240     1     2 mouse 300 150|70 mouse 520 110|150 mouse 430 90
+desktopmelt     400     1
+dotlogo         2       1
 TABLE
 }
 default_frames=60

@@ -4,20 +4,19 @@
 
 using namespace qj;
 
-namespace {
-constexpr int kFormat565 = 3;
-constexpr int kFormatXrgb = 7;
-}  // namespace
-
 int PixelBufferFormat() {
   const Surface* s = drawingSurface();
-  if (!s) return 0;
-  return s->format == PixelFormat::Rgb888 ? kFormatXrgb : kFormat565;
+  if (!s) return kPixelNone;
+  return s->format == PixelFormat::Rgb888 ? kPixelXrgb32 : kPixel565;
 }
 
 std::uint8_t* PixelBufferAddress() {
   Surface* s = drawingSurface();
-  return s ? s->storage.data() : nullptr;
+  if (!s) return nullptr;
+  // The program may write the pixels through this address from now on.
+  const DrawingState& d = graphics().drawing;
+  if (SurfaceEntry* entry = resolveTarget(d.kind, d.number)) ++entry->version;
+  return s->storage.data();
 }
 
 int PixelBufferPitch() {

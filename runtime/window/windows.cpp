@@ -18,6 +18,7 @@ WindowsState::~WindowsState() {
 Handle OpenAppWindow(int window, int x, int y, int width, int height, const std::string& title,
                      unsigned flags) {
   if (window < 0 && window != -1) return 0;
+  if (device().failsOperation("OpenAppWindow")) return 0;
   Surface client = Surface::make(width, height, PixelFormat::Rgb888);
   if (client.empty()) return 0;
   int number = window;
@@ -47,14 +48,14 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   return encodeHandle(HandleKind::Window, number);
 }
 
-int NextWindowEvent() { return device().nextEvent(false); }
+int NextWindowEvent() { return device().nextEvent(false).code; }
 
 int AwaitWindowEvent() {
   // Without an open window no event can ever come: the program ends as a closed one would.
   bool anyOpen = false;
   windows().forEach([&](int, AppWindow&) { anyOpen = true; });
   if (!anyOpen) endProgram(0);
-  const int code = device().nextEvent(true);
+  const int code = device().nextEvent(true).code;
   if (code == kEventNone) endProgram(0);  // the device has nothing to wait on
   return code;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 namespace {
 

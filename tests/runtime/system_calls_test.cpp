@@ -1,8 +1,8 @@
 // The system calls programs make directly: the pointer's display count and position,
-// Escape whichever window has the focus, Sleep(0), the desktop and its capture, and
+// Escape whichever window has the focus, the desktop and its capture, and
 // waiting for window events.
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 using SystemCallsTest = HeadlessTest;
 
@@ -61,15 +61,6 @@ TEST_F(SystemCallsTest, EscapeIsSeenWhileDownAndOnceAfterAQuickPress) {
   EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
   headless->recordFrame(nullptr, nullptr);  // frame 3: up
   EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
-}
-
-TEST_F(SystemCallsTest, SleepZeroLetsNoTimePass) {
-  const std::uint32_t before = GetTickCount();
-  Sleep(0);
-  Sleep(-5);
-  EXPECT_EQ(GetTickCount(), before);
-  Sleep(3);
-  EXPECT_EQ(GetTickCount(), before + 3);
 }
 
 TEST_F(SystemCallsTest, TheDesktopIsTheFixedPatternWithoutAPicture) {

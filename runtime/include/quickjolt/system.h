@@ -1,13 +1,13 @@
-// The system functions the programs call directly, with the effects they rely on: pauses,
-// the tick count, keys whichever window has the focus, the pointer, and reading the
-// desktop's pixels through device contexts. Included by quickjolt.h.
+// The system calls the programs make directly, beside the runtime's own operations:
+// pauses, the tick count, keys whichever window has the focus, the pointer, and reading
+// the desktop's pixels through device contexts.
 #pragma once
 
 #include <cstdint>
 
 // ---- Time -------------------------------------------------------------------------
-void Sleep(int milliseconds);   // a pause; 0 gives up the rest of the time slice
-std::uint32_t GetTickCount();   // milliseconds since the system started
+void Sleep(int milliseconds);            // a pause; 0 gives up the rest of the time slice
+std::uint32_t GetTickCount();            // milliseconds since the system started (wraps)
 
 // ---- Keys -------------------------------------------------------------------------
 enum { VK_RETURN = 13, VK_ESCAPE = 27 };
@@ -16,7 +16,7 @@ enum { VK_RETURN = 13, VK_ESCAPE = 27 };
 short GetAsyncKeyState(int virtualKey);
 
 // ---- The pointer --------------------------------------------------------------------
-// Raises (true) or lowers (false) the display count and returns it; the pointer shows
+// Raises (nonzero) or lowers (0) the display count and returns it; the pointer shows
 // while the count is not negative. It starts at 0.
 int ShowCursor(int show);
 int SetCursorPos(int x, int y);  // desktop pixels; nonzero on success
@@ -25,8 +25,8 @@ int SetCursorPos(int x, int y);  // desktop pixels; nonzero on success
 using HWND = std::intptr_t;  // a window handle; GetDesktopWindow names the whole desktop
 using HDC = std::intptr_t;   // a device context; BeginDrawing returns one for its target
 HWND GetDesktopWindow();
-HDC GetDC(HWND window);                // the window's device context, 0 on failure
-int ReleaseDC(HWND window, HDC dc);    // 1 when released
+HDC GetDC(HWND window);              // the window's device context, 0 on failure
+int ReleaseDC(HWND window, HDC dc);  // 1 when released
 enum : std::uint32_t { SRCCOPY = 0x00CC0020u };
 // Copies the w x h rectangle at (sx, sy) of `source` to (x, y) of `dest`, clipped to
 // both; only SRCCOPY is known. Nonzero on success.
