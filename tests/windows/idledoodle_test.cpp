@@ -137,14 +137,14 @@ TEST(Idledoodle, TheTitleCountsTheFramesOfTheLastSecond) {
 }
 
 TEST(Idledoodle, TheCountKeepsItsSecondAcrossTheTickCountsWrap) {
-  // 250 ms before the 32-bit tick count wraps, 100 ms a frame.
+  // 250 ms before the 32-bit tick count wraps, 101 ms a frame (100 here, 1 for Sleep(0)).
   const DoodleRun run = runDoodle("", 60, false, [](const qj::Frame&) { running().sleepMicros(100'000); },
                             0xFFFFFFFFu - 250);
   std::set<std::string> figures;
   for (const std::string& c : run.captions)
     if (c.rfind(kTitle, 0) == 0) figures.insert(c.substr(kTitle.size()));
-  // An update once the tick is past the next-update time: 1100 ms, 11 frames, later.
-  EXPECT_EQ(figures, (std::set<std::string>{"1", "11"})) << "one update a second, not one a frame";
+  // An update once the tick is past the next-update time: 1010 ms, 10 frames, later.
+  EXPECT_EQ(figures, (std::set<std::string>{"1", "10"})) << "one update a second, not one a frame";
 }
 
 TEST(Idledoodle, ThePointerShowsOnlyOnceTheDisplayCountClimbsBackToZero) {
