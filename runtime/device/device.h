@@ -90,6 +90,21 @@ class Device {
   // The characters of the keys released since the last call (Latin-1), oldest first.
   virtual std::string takeReleasedText() { return {}; }
 
+  // ---- Window frames, the pointer and the desktop's pixels ----
+  // Desktop position of window id's outer top-left corner, the window manager's frame
+  // included.
+  virtual bool windowOuterPosition(int id, int& x, int& y) { return windowPosition(id, x, y); }
+  virtual void setCursorShown(bool shown) { (void)shown; }
+  virtual bool warpCursor(int desktopX, int desktopY) { (void)desktopX; (void)desktopY; return false; }
+  // True when the key is down, whichever window of the desktop has the focus, or was
+  // pressed since the last call.
+  virtual bool virtualKeyDownAnywhere(int virtualKey) { return virtualKeyDown(virtualKey); }
+  // Fills `into` (its size is the rectangle's) with the desktop's pixels from (x, y);
+  // false when the desktop cannot be read.
+  virtual bool readDesktop(int x, int y, Surface& into) { (void)x; (void)y; (void)into; return false; }
+  // Gives up the rest of the time slice (Sleep(0)).
+  virtual void yieldSlice() {}
+
   // Extra bytes at the end of every row of a new screen's back buffer (tests of the
   // pitch rule pad them; real screens do not).
   virtual int screenRowPadding() { return 0; }

@@ -5,6 +5,7 @@
 #include "device/device.h"
 #include "graphics/graphics_state.h"
 #include "graphics/raster.h"
+#include "graphics/window_hooks.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;
@@ -30,15 +31,19 @@ void presentInWindow(const Screen& screen) {
   if (!window) return;
   Surface& client = window->pixels;
   const Surface& pixels = screen.back();
-  // A screen over the whole client area hides all of it: it is shown as it stands,
-  // which spares a copy of every frame.
-  if (screen.offsetX == 0 && screen.offsetY == 0 && pixels.width == client.width &&
-      pixels.height == client.height && pixels.format == client.format) {
+  // A screen over the whole client area of a window without image views hides all of
+  // it: it is shown as it stands, which spares a copy of every frame. The own pixels
+  // then lag behind; they take the screen in before anything reads them again.
+  if (!(window->flags & kClientHasViews) && screen.offsetX == 0 && screen.offsetY == 0 &&
+      pixels.width == client.width && pixels.height == client.height &&
+      pixels.format == client.format) {
+    window->flags |= kClientBehindScreen;
     device().showPixels(screen.hostWindow, pixels);
     return;
   }
+  window->flags &= ~kClientBehindScreen;
   copySurface(client, pixels, screen.offsetX, screen.offsetY, false, 0);
-  device().showPixels(screen.hostWindow, client);
+  paintWindow(screen.hostWindow);
 }
 
 // Waits until over 1/(rate+1) s has passed since the last present.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "core/runtime_state.h"
 
@@ -145,6 +146,56 @@ bool HeadlessDevice::windowPosition(int id, int& x, int& y) {
   return true;
 }
 
+bool HeadlessDevice::windowOuterPosition(int id, int& x, int& y) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return false;
+  const WindowRequest& r = it->second.request;
+  const bool framed = !r.fullScreen && !(r.flags & 0x80000000u);
+  x = r.x - (framed ? options_.frameLeft : 0);
+  y = r.y - (framed ? options_.frameTop : 0);
+  return true;
+}
+
+// The pointer is kept in client pixels of the last window opened, as the script gives it.
+bool HeadlessDevice::warpCursor(int desktopX, int desktopY) {
+  noteActivity();
+  auto it = windows_.find(lastWindow_);
+  const int originX = it == windows_.end() ? 0 : it->second.request.x;
+  const int originY = it == windows_.end() ? 0 : it->second.request.y;
+  mouseX_ = desktopX - originX;
+  mouseY_ = desktopY - originY;
+  return true;
+}
+
+// Script keys are the desktop's keys: they reach the program whichever window has the focus.
+bool HeadlessDevice::virtualKeyDownAnywhere(int virtualKey) {
+  noteActivity();
+  if (virtualKey < 0 || virtualKey >= 256) return false;
+  const bool pressed = virtualDown_[virtualKey] || pressedSinceQuery_[virtualKey];
+  pressedSinceQuery_[virtualKey] = false;
+  return pressed;
+}
+
+bool HeadlessDevice::readDesktop(int x, int y, Surface& into) {
+  noteActivity();
+  if (!options_.hasDisplay) return false;
+  const Surface& picture = options_.desktopPicture;
+  for (int r = 0; r < into.height; ++r) {
+    std::uint8_t* row = into.row(r);
+    for (int c = 0; c < into.width; ++c) {
+      const int dx = x + c, dy = y + r;
+      // The fixed pattern: red x mod 256, green y mod 256, blue (x + y) mod 256.
+      int colour = (dx & 0xFF) | ((dy & 0xFF) << 8) | (((dx + dy) & 0xFF) << 16);
+      if (!picture.empty())
+        colour = dx < picture.width && dy < picture.height ? picture.colourOf(picture.pixelAt(dx, dy)) : 0;
+      const std::uint32_t pixel = into.pixelOf(colour);
+      if (into.bytesPerPixel() == 4) std::memcpy(row + std::size_t(c) * 4, &pixel, 4);
+      else { const auto p16 = static_cast<std::uint16_t>(pixel); std::memcpy(row + std::size_t(c) * 2, &p16, 2); }
+    }
+  }
+  return true;
+}
+
 bool HeadlessDevice::mousePosition(int id, int& x, int& y) {
   noteActivity();
   auto it = windows_.find(id);
@@ -264,6 +315,7 @@ void HeadlessDevice::noteReleased(char typed) {
 void HeadlessDevice::setKey(int scanCode, int virtualKey, bool down) {
   scanDown_[scanCode & 0xFF] = down;
   virtualDown_[virtualKey & 0xFF] = down;
+  if (down) pressedSinceQuery_[virtualKey & 0xFF] = true;
   events_.push_back(down ? kEventKeyDown : kEventKeyUp);
 }
 

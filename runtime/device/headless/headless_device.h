@@ -50,6 +50,9 @@ struct HeadlessOptions {
   std::set<std::string, std::less<>> failingOperations;  // contract names ("MakeSprite")
   Surface desktopPicture;  // what a desktop capture reads; empty: the fixed pattern
   std::optional<std::uint32_t> startTick;  // the tick count at the start; empty: 10000
+  // The window manager's frame of a window that is neither borderless nor a full screen:
+  // how far its client area lies right of and below the window's outer corner.
+  int frameLeft = 1, frameTop = 23;
   bool keepFrameMicros = true;  // fill HeadlessResult::frameMicros (8 bytes a frame)
   std::vector<ScriptEvent> script;
   std::function<void(const Frame&)> onFrame;  // time spent here is not counted
@@ -92,6 +95,13 @@ class HeadlessDevice final : public Device {
   bool virtualKeyDown(int virtualKey) override;
   std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
 
+  bool windowOuterPosition(int id, int& x, int& y) override;
+  void setCursorShown(bool shown) override { noteCursor(shown); }
+  bool warpCursor(int desktopX, int desktopY) override;
+  bool virtualKeyDownAnywhere(int virtualKey) override;
+  bool readDesktop(int x, int y, Surface& into) override;
+  void yieldSlice() override { sleepMicros(0); }
+
   int screenRowPadding() override { return options_.rowPadding; }
   bool failsOperation(std::string_view name) override {
     return options_.failingOperations.find(name) != options_.failingOperations.end();
@@ -123,6 +133,11 @@ class HeadlessDevice final : public Device {
   // One more output line, as it is to be printed (see HeadlessResult::output).
   void noteOutput(const std::string& line);
 
+  bool cursorShown() const { return cursorShown_; }
+  std::string caption(int id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? std::string() : it->second.request.title;
+  }
   HeadlessResult& result() { return result_; }
   int framesShown() const { return result_.frames; }
 
@@ -147,7 +162,8 @@ class HeadlessDevice final : public Device {
   int lastWindow_ = -1;
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> virtualDown_{};
-  int mouseX_ = -1, mouseY_ = -1;
+  int mouseX_ = -1, mouseY_ = -1;  // client pixels of the last window opened
+  std::array<bool, 256> pressedSinceQuery_{};
   std::deque<WindowEvent> events_;
   std::vector<ScriptEvent> tapped_;  // keys a tap holds until the frame ends
   bool appFocused_ = true;           // the script's "focus off" / "focus on"

@@ -12,11 +12,13 @@
 #include <thread>
 #include <sys/resource.h>
 #include <utility>
+#include <sched.h>
 #include <time.h>
 
 #include "device/console_device.h"
 #include "device/sdl/scan_codes.h"
 #include "device/dialog_device.h"
+#include "device/x11/x11_desktop.h"
 
 namespace qj {
 
@@ -292,6 +294,38 @@ class SdlDevice final : public Device {
     pumpInput();
   }
 
+  // ---- Window frames, the pointer, keys of the whole desktop, the desktop's pixels ----
+  bool windowOuterPosition(int id, int& x, int& y) override {
+    if (!windowPosition(id, x, y)) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;  // the window manager's frame, if it says
+    if (SDL_GetWindowBordersSize(windows_[id].window, &top, &left, &bottom, &right) == 0) {
+      x -= left;
+      y -= top;
+    }
+    return true;
+  }
+
+  void setCursorShown(bool shown) override {
+    if (startVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  bool warpCursor(int desktopX, int desktopY) override {
+    return startVideo() && SDL_WarpMouseGlobal(desktopX, desktopY) == 0;
+  }
+
+  // Our windows' key events catch a quick press between two queries; the server's key
+  // map sees keys held while another program has the focus.
+  bool virtualKeyDownAnywhere(int virtualKey) override {
+    if (virtualKey <= 0 || virtualKey >= 256) return false;
+    const bool pressed = virtualDown_[virtualKey] || pressedSinceQuery_[virtualKey];
+    pressedSinceQuery_[virtualKey] = false;
+    return pressed || x11_.keyDown(virtualKey);
+  }
+
+  bool readDesktop(int x, int y, Surface& into) override { return x11_.readRoot(x, y, into); }
+
+  void yieldSlice() override { sched_yield(); }
+
  private:
   // ---- Typed text: a key's character arrives as text input after its key-down, and
   // counts when the key is released ----
@@ -406,7 +440,10 @@ class SdlDevice final : public Device {
         const bool down = e.type == SDL_KEYDOWN;
         noteKeyForText(e.key, down);
         if (int code = scanCodeOfSdl(e.key.keysym.scancode)) scanDown_[code] = down;
-        if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) virtualDown_[vk] = down;
+        if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) {
+          virtualDown_[vk] = down;
+          if (down) pressedSinceQuery_[vk] = true;
+        }
         queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
         break;
       }
@@ -453,6 +490,8 @@ class SdlDevice final : public Device {
   std::array<std::string, SDL_NUM_SCANCODES> keyText_;  // each held key's character
   int lastKeyDown_ = 0;       // the SDL scan code whose text input comes next
   std::string releasedText_;  // for TypedText
+  std::array<bool, 256> pressedSinceQuery_{};
+  X11Desktop x11_;
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
 };

@@ -61,7 +61,8 @@ using Target = std::intptr_t;
 Target ScreenTarget();             // the back buffer of the open screen (0 if none)
 Target SpriteTarget(int sprite);   // the pixels of sprite n (0 if no such sprite)
 // Draw on `target` until EndDrawing; resets front colour black, text background
-// white, drawing mode 0 and the default font. Nonzero on success.
+// white, drawing mode 0 and the default font. Returns the target's device context
+// (nonzero; BitBlt takes it), 0 on failure.
 int BeginDrawing(Target target);
 void EndDrawing();
 
@@ -199,6 +200,29 @@ int WindowMouseY(int window);
 Handle WindowHandle(int window);  // 0 when window n is not open
 int WindowLeft(int window);       // desktop position of the window's outer top-left corner
 int WindowTop(int window);        // (its frame included); 0 when window n is not open
+// Draw into window n's client area until EndDrawing, which shows it (0 if not open).
+Target WindowTarget(int window);
+
+// ---- Images and image views -----------------------------------------------------
+// Image n of w x h pixels (1..16384 each) in the screen's format, black. Returns the
+// new number for -1, else the image's handle; 0 on failure.
+int MakeImage(int image, int width, int height);
+void DropImage(int image);
+Handle ImageHandle(int image);   // 0 when image n does not exist
+Target ImageTarget(int image);   // the pixels of image n (0 if no such image)
+// Draws the image named by `image` (a handle) over (x, y, w, h) of the current target:
+// a plain copy at its own size, nearest-neighbour scaled otherwise. In drawing mode 2
+// each target pixel becomes NOT(image OR target), bit by bit.
+void DrawImageScaled(Handle image, int x, int y, int width, int height);
+// Views (static picture controls) are made in the window of the last BeginGadgetList.
+// A view refers to its image: it shows the image's content whenever it is painted.
+int BeginGadgetList(Handle window);  // nonzero when `window` is an open window
+// View n at client (x, y) of w x h (0 takes the image's width or height), showing the
+// image `image` (a handle); painted at once. The new number for -1, else nonzero; 0 on
+// failure.
+int MakeImageView(int view, int x, int y, int width, int height, Handle image);
+// View n shows image `image` from now on, repainted at once with its current content.
+void SetImageViewImage(int view, Handle image);
 
 // ---- Console (a character grid: one byte and one attribute per cell) --------------
 // Colour indexes 0..15 in text-console order: 0 black, 1 dark blue, 2 dark green,
