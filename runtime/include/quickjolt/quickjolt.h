@@ -30,6 +30,7 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int s
                        int right, int bottom);
 void ClearFrame(int colour = 0);         // fills the whole back buffer
 void PresentFrame(int sync = 1);         // shows the back buffer; 1 waits for the retrace
+void LeaveFullScreen();                  // closes the full screen; the desktop comes back
 void SetFrameRate(int framesPerSecond);  // presents at most this often (0: no cap)
 
 // ---- Drawing targets --------------------------------------------------------------
@@ -156,3 +157,6 @@ void Sleep(int milliseconds);
 std::uint32_t GetTickCount();        // milliseconds since the system started
 enum { VK_RETURN = 13, VK_ESCAPE = 27 };
 short GetAsyncKeyState(int virtualKey);  // nonzero (high bit) while the key is down
+
+// ---- The full screen's surfaces, blitted between directly ----------------------------
+#include "quickjolt/direct_surfaces.h"
