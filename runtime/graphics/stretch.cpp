@@ -51,6 +51,12 @@ void stretchRows(Surface& dest, const PixelRect& to, const Surface& source, cons
     }
     const Pixel* in = reinterpret_cast<const Pixel*>(source.row(from.top + sourceRow)) + from.left;
     Pixel* out = reinterpret_cast<Pixel*>(row);
+    // Every source row of a wide surface starts on a page of its own, where the processor
+    // does not fetch ahead by itself: ask for the next one while this one is spread.
+    if (sourceRow + 1 < sourceHeight) {
+      const std::uint8_t* next = source.row(from.top + sourceRow + 1) + std::size_t(from.left) * sizeof(Pixel);
+      for (std::size_t b = 0; b < std::size_t(sourceWidth) * sizeof(Pixel); b += 64) __builtin_prefetch(next + b);
+    }
     switch (columns.empty() ? factor : 0) {
       case 1: std::memcpy(out, in, rowBytes); break;
       case 2: repeatRow<Pixel, 2>(out, in, sourceWidth); break;
