@@ -75,6 +75,7 @@ void waitForFrameRate(Screen& screen) {
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
   if (screen.open || (depth != 16 && depth != 24 && depth != 32)) return 0;
+  if (device().failsOperation("OpenFullScreen")) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   WindowRequest request;
   request.width = width;

@@ -1,16 +1,36 @@
 // The full screen's front and back surfaces as objects the program blits between.
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/stretch.h"
+#include "graphics/blit.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;
 
 namespace {
 
-PixelRect rectOr(const RECT* rect, const Surface& surface) {
-  if (!rect) return {0, 0, surface.width, surface.height};
-  return {rect->left, rect->top, rect->right, rect->bottom};
+// A rectangle of the blit, or the whole surface for none; false when it is empty or not
+// wholly inside the surface (without a clipper, as DirectDraw has it).
+bool rectOn(const RECT* rect, const Surface& surface, BlitRect& placed) {
+  if (!rect) {
+    placed = BlitRect{0, 0, surface.width, surface.height};
+    return true;
+  }
+  placed = BlitRect{rect->left, rect->top, std::int64_t(rect->right) - rect->left,
+                    std::int64_t(rect->bottom) - rect->top};
+  return rect->left >= 0 && rect->top >= 0 && placed.width > 0 && placed.height > 0 &&
+         rect->right <= surface.width && rect->bottom <= surface.height;
+}
+
+// Stretches `from` of `source` over `to` of `dest`. Within one surface the rectangles may
+// overlap: the source is then read from a copy of it.
+void stretch(Surface& dest, const BlitRect& to, const Surface& source, const BlitRect& from) {
+  if (&dest != &source) {
+    runBlit(placeStretch(dest, to, source, from));
+    return;
+  }
+  Surface copy = Surface::make(int(from.width), int(from.height), source.format);
+  runBlit(placeBlit(copy, -from.x, -from.y, source, BlitMode::Copy));
+  runBlit(placeStretch(dest, to, copy, BlitRect{0, 0, from.width, from.height}));
 }
 
 }  // namespace
@@ -46,11 +66,11 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
   }
   SurfaceEntry& to = *(front_ ? screen.frontEntry : screen.backEntry);
   const SurfaceEntry& from = *(source->front_ ? screen.frontEntry : screen.backEntry);
-  const PixelRect toRect = rectOr(destRect, to.pixels);
-  const PixelRect fromRect = rectOr(sourceRect, from.pixels);
-  if (!rectInside(toRect, to.pixels) || !rectInside(fromRect, from.pixels)) return DDERR_INVALIDRECT;
+  BlitRect toRect, fromRect;
+  if (!rectOn(destRect, to.pixels, toRect) || !rectOn(sourceRect, from.pixels, fromRect))
+    return DDERR_INVALIDRECT;
 
-  stretchSurface(to.pixels, toRect, from.pixels, fromRect);
+  stretch(to.pixels, toRect, from.pixels, fromRect);
   ++to.version;
   if (front_) d.showPixels(screen.deviceWindow, to.pixels);
   return DD_OK;
