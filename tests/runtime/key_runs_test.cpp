@@ -10,7 +10,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 using qj::KeyRuns;
 using qj::PixelFormat;

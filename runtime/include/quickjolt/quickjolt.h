@@ -26,7 +26,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 using Handle = std::intptr_t;  // a handle (window, font, drawing target); 0 is none
 
@@ -168,6 +170,11 @@ enum { kTextUtf8 = 1 };
 // The next line without its end (LF, CR, CR LF or the end of the file); with kTextUtf8
 // code points 0..255 become one byte each and a malformed line reads as empty.
 std::string ReadTextLine(int file, int format = 0);
+// The next line handed over as it is read, for lines too long to hold: the characters
+// ReadTextLine would give go to `piece` in one or more parts; once it returns false the
+// rest of the line is skipped unread. False when what was read did not decode (kTextUtf8),
+// where ReadTextLine gives an empty line.
+bool ReadTextLineInParts(int file, int format, const std::function<bool(std::string_view)>& piece);
 int AtEndOfFile(int file);           // nonzero when no further byte can be read
 void CloseFileHandle(int file);
 
