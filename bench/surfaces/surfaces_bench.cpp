@@ -3,9 +3,11 @@
 // and the first blit), against a budget of 100 ms. Per frame: the stretch blit of each
 // program's window sequence onto a 1024 x 768 front surface, and right after it, on the
 // same rectangles, a memset of the front surface and SDL_BlitScaled (nearest pixel, SDL's
-// own software stretch) between SDL surfaces of the same size and format. Each blit is set
-// against the memset and the SDL blit of its own frame, so that a busy machine slows all
-// three alike; the medians of these ratios are the figures.
+// own software stretch) between SDL surfaces of the same size and format, and the plain
+// loop a user would write to cover the surface with pixels (std::fill_n of one 32-bit
+// value: ordinary stores, where memset has the C library's string stores). Each blit is
+// set against the others of its own frame, so that a busy machine slows all alike; the
+// medians of these ratios are the figures.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -97,10 +99,11 @@ std::vector<RECT> noiseWindows() {
 struct Stretch {
   const char* name;
   std::vector<RECT> (*windows)();
-  std::vector<double> blitMicros, memsets, timesSdl;
+  std::vector<double> blitMicros, memsets, fills, timesSdl;
   long mismatches = -1;  // pixels where SDL's stretch picked another source pixel than ours
 };
-Stretch stretches[] = {{"orbitblit 256x192", orbitWindows, {}, {}, {}}, {"tvnoise 256x360", noiseWindows, {}, {}, {}}};
+Stretch stretches[] = {{"orbitblit 256x192", orbitWindows, {}, {}, {}, {}},
+                       {"tvnoise 256x360", noiseWindows, {}, {}, {}, {}}};
 
 SDL_Surface* sdlSurfaceOver(qj::Surface& s) {
   return SDL_CreateRGBSurfaceWithFormatFrom(s.storage.data(), s.width, s.height, 32, s.pitch,
@@ -129,7 +132,7 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
     DDBLTFX effects{};
     effects.dwSize = sizeof(DDBLTFX);
 
-    std::vector<double> blits, memsets, sdl;
+    std::vector<double> blits, memsets, fills, sdl;
     long mismatches = 0;
     for (std::size_t i = 0; i < windows.size(); ++i) {
       const RECT& w = windows[i];
@@ -142,6 +145,12 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
       std::memset(frontPixels.storage.data(), int(i & 0xFF), frontPixels.storage.size());
       benchmark::ClobberMemory();
       memsets.push_back(microsSince(start));
+
+      start = Clock::now();
+      std::fill_n(reinterpret_cast<std::uint32_t*>(frontPixels.storage.data()), frontPixels.storage.size() / 4,
+                  std::uint32_t(0x10203 * i));
+      benchmark::ClobberMemory();
+      fills.push_back(microsSince(start));
 
       SDL_Rect from{w.left, w.top, w.right - w.left, w.bottom - w.top}, to{0, 0, kWidth, kHeight};
       start = Clock::now();
@@ -160,13 +169,15 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
     qj::stopRuntime();
     qj::setDevice(nullptr);
 
-    std::vector<double> inMemsets, timesSdl;
+    std::vector<double> inMemsets, inFills, timesSdl;
     for (std::size_t i = 0; i < blits.size(); ++i) {
       inMemsets.push_back(blits[i] / std::max(memsets[i], 0.001));
+      inFills.push_back(blits[i] / std::max(fills[i], 0.001));
       timesSdl.push_back(sdl[i] / std::max(blits[i], 0.001));
     }
     stretch->blitMicros.push_back(median(blits));
     stretch->memsets.push_back(median(inMemsets));
+    stretch->fills.push_back(median(inFills));
     stretch->timesSdl.push_back(median(timesSdl));
     stretch->mismatches = mismatches;
     state.SetIterationTime(median(blits) / 1e6);
@@ -184,15 +195,15 @@ bool printTable() {
     within = within && ms <= kStartUpBudgetMs;
     std::printf("%-20s %10.1f %10.0f%s\n", p.name, ms, kStartUpBudgetMs, ms <= kStartUpBudgetMs ? "" : "  OVER");
   }
-  std::printf("\n%-20s %9s %8s %7s %10s %6s %16s\n", "stretch 1024x768", "blit us", "memsets", "budget",
-              "x SDL2", "goal", "rows unlike SDL");
+  std::printf("\n%-20s %9s %8s %7s %8s %10s %6s %16s\n", "stretch 1024x768", "blit us", "memsets", "budget",
+              "fill_ns", "x SDL2", "goal", "rows unlike SDL");
   for (const Stretch& s : stretches) {
     if (s.memsets.empty()) continue;
     const double memsets = median(s.memsets), timesSdl = median(s.timesSdl);
     within = within && memsets <= kBlitBudgetMemsets;
-    std::printf("%-20s %9.1f %8.2f %7.1f%s %9.2fx %5.1fx%s %10ld\n", s.name, median(s.blitMicros), memsets,
-                kBlitBudgetMemsets, memsets <= kBlitBudgetMemsets ? "" : " OVER", timesSdl, kGoalTimesSdl,
-                timesSdl >= kGoalTimesSdl ? "" : " (below)", s.mismatches);
+    std::printf("%-20s %9.1f %8.2f %7.1f%s %8.2f %9.2fx %5.1fx%s %10ld\n", s.name, median(s.blitMicros), memsets,
+                kBlitBudgetMemsets, memsets <= kBlitBudgetMemsets ? "" : " OVER", median(s.fills), timesSdl,
+                kGoalTimesSdl, timesSdl >= kGoalTimesSdl ? "" : " (below)", s.mismatches);
   }
   return within;
 }
