@@ -17,6 +17,9 @@ pulseletters    60      1
 plasma          30      1
 orbitblit       160     1
 tvnoise         30      1
+glyphrain       30      1
+zoomtitle       60      1
+twister         60      1
 TABLE
 }
 default_frames=60

@@ -95,6 +95,11 @@ class Device {
   // fail in this run, so that the programs' failure paths can be tried.
   virtual bool failsOperation(std::string_view name) { (void)name; return false; }
 
+  // ---- Process ----
+  // Raises the process's scheduling priority as far as the system allows; false when
+  // refused. Devices that run programs inside another process (headless) leave it.
+  virtual bool raiseProcessPriority() { return false; }
+
   // ---- Terminal and dialogs ----
   virtual ConsoleDevice& console() = 0;
   virtual DialogDevice& dialogs() = 0;

@@ -5,8 +5,8 @@
 
 using namespace qj;
 
-int InitKeyboardInput() { return device().failsOperation("InitKeyboardInput") ? 0 : 1; }
-int InitMouseInput() { return device().failsOperation("InitMouseInput") ? 0 : 1; }
+int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
+int InitMouseInput() { return operationFails("InitMouseInput") ? 0 : 1; }
 
 void PollKeyboard() {
   GraphicsState& g = graphics();

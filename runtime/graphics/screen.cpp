@@ -74,8 +74,8 @@ void waitForFrameRate(Screen& screen) {
 
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
-  if (screen.open || (depth != 16 && depth != 24 && depth != 32)) return 0;
-  if (device().failsOperation("OpenFullScreen")) return 0;
+  if (operationFails("OpenFullScreen")) return 0;
+  if (screen.open || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   WindowRequest request;
   request.width = width;
@@ -83,7 +83,7 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   request.title = title;
   request.fullScreen = true;
   if (!device().openWindow(kFullScreenWindow, request)) return 0;
-  if (!makeBackBuffer(screen, width, height, depth == 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
+  if (!makeBackBuffer(screen, width, height, depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
     device().closeWindow(kFullScreenWindow);
     return 0;
   }

@@ -31,10 +31,10 @@ void show(int sprite, int x, int y, bool keyed) {
 }  // namespace
 
 
-int InitSpriteSystem() { return device().failsOperation("InitSpriteSystem") ? 0 : 1; }
+int InitSpriteSystem() { return operationFails("InitSpriteSystem") ? 0 : 1; }
 
 int MakeSprite(int sprite, int width, int height, int flags) {
-  if (device().failsOperation("MakeSprite")) return 0;
+  if (operationFails("MakeSprite")) return 0;
   Surface pixels = Surface::make(width, height, screenFormat());
   if (pixels.empty()) return 0;
   SurfaceEntry* s = surfaces().create(HandleKind::Sprite, sprite);

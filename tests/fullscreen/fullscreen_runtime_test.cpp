@@ -46,7 +46,7 @@ class FullScreenTest : public HeadlessTest {
 
 TEST_F(FullScreenTest, DepthSetsTheBackBufferFormatAndPaddingTheRowPitch) {
   const struct { int depth; qj::PixelFormat format; int code; int bytes; } cases[] = {
-      {16, qj::PixelFormat::Rgb565, 3, 2}, {24, qj::PixelFormat::Rgb888, 7, 4},
+      {15, qj::PixelFormat::Rgb565, 3, 2}, {16, qj::PixelFormat::Rgb565, 3, 2}, {24, qj::PixelFormat::Rgb888, 7, 4},
       {32, qj::PixelFormat::Rgb888, 7, 4}};
   for (const auto& c : cases) {
     for (int padding : {0, 12}) {
@@ -81,7 +81,7 @@ TEST_F(FullScreenTest, ClearFrameFillsEveryPixelAndLeavesThePadding) {
 
 TEST_F(FullScreenTest, OpeningFailsWithZero) {
   start();
-  for (int depth : {0, 8, 15, 31, 64}) EXPECT_EQ(OpenFullScreen(320, 200, depth, "t"), 0) << depth;
+  for (int depth : {0, 8, 14, 31, 64}) EXPECT_EQ(OpenFullScreen(320, 200, depth, "t"), 0) << depth;
   EXPECT_EQ(OpenFullScreen(0, 200, 32, "t"), 0);
   EXPECT_EQ(OpenFullScreen(320, 16385, 32, "t"), 0);
   EXPECT_EQ(OpenFullScreen(320, 200, 32, "t"), 1);

@@ -3,12 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <thread>
+#include <sys/resource.h>
 #include <time.h>
 
 #include "device/console_device.h"
@@ -51,9 +53,39 @@ struct SdlWindow {
   std::uint64_t lastShowMicros = 0;
 };
 
+// Bits per pixel as the display reports them: 15, 16, 24 (three bytes a pixel) or 32.
+int depthOf(Uint32 format) {
+  const int bits = SDL_BITSPERPIXEL(format);
+  if (bits == 15 || bits == 16) return bits;
+  return SDL_BYTESPERPIXEL(format) == 3 ? 24 : 32;
+}
+
+// Niceness of the high priority class; an ordinary user may not go below 0.
+constexpr int kHighPriorityNice = -10;
+
+class SdlDevice;
+
+// The desktop's dialogs, shown with every full screen stepped aside first: a full
+// screen stays above ordinary windows, and a box behind it could be neither seen nor
+// answered. The screen comes back when the box is gone.
+class ScreenAwareDialogs final : public DialogDevice {
+ public:
+  ScreenAwareDialogs(SdlDevice& owner, std::unique_ptr<DialogDevice> dialogs)
+      : owner_(owner), dialogs_(std::move(dialogs)) {}
+  std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
+                             const std::string& pattern, int index) override;
+  int showMessageBox(const std::string& title, const std::string& text, int flags) override;
+
+ private:
+  SdlDevice& owner_;
+  std::unique_ptr<DialogDevice> dialogs_;
+};
+
 class SdlDevice final : public Device {
  public:
-  SdlDevice() : console_(makeTerminalConsole()), dialogs_(makeDesktopDialogs()) {}
+  SdlDevice()
+      : console_(makeTerminalConsole()),
+        dialogs_(std::make_unique<ScreenAwareDialogs>(*this, makeDesktopDialogs())) {}
 
   ~SdlDevice() override {
     for (auto& [id, w] : windows_) destroy(w);
@@ -95,7 +127,7 @@ class SdlDevice final : public Device {
     DesktopMode d;
     d.width = mode.w;
     d.height = mode.h;
-    d.depth = SDL_BITSPERPIXEL(mode.format) == 16 ? 16 : 32;
+    d.depth = depthOf(mode.format);
     d.refreshHz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     return d;
   }
@@ -225,6 +257,38 @@ class SdlDevice final : public Device {
   ConsoleDevice& console() override { return *console_; }
   DialogDevice& dialogs() override { return *dialogs_; }
 
+  bool raiseProcessPriority() override {
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0 && current <= kHighPriorityNice) return true;
+    return setpriority(PRIO_PROCESS, 0, kHighPriorityNice) == 0;
+  }
+
+  // Hides every full screen (for a dialog); true when there was one.
+  bool stepScreensAside() {
+    bool any = false;
+    for (auto& [id, w] : windows_) {
+      if (!w.fullScreen) continue;
+      SDL_HideWindow(w.window);
+      SDL_ShowCursor(SDL_ENABLE);
+      any = true;
+    }
+    if (any) pumpInput();
+    return any;
+  }
+
+  // Shows the full screens again in front, with their last picture.
+  void bringScreensBack() {
+    for (auto& [id, w] : windows_) {
+      if (!w.fullScreen) continue;
+      SDL_ShowWindow(w.window);
+      SDL_RaiseWindow(w.window);
+      SDL_ShowCursor(SDL_DISABLE);
+      render(w);
+    }
+    pumpInput();
+  }
+
  private:
   bool startVideo() {
     if (videoUp_) return true;
@@ -351,6 +415,23 @@ class SdlDevice final : public Device {
 };
 
 }  // namespace
+
+std::string ScreenAwareDialogs::chooseOpenFile(const std::string& title,
+                                               const std::string& defaultPath,
+                                               const std::string& pattern, int index) {
+  const bool stepped = owner_.stepScreensAside();
+  std::string path = dialogs_->chooseOpenFile(title, defaultPath, pattern, index);
+  if (stepped) owner_.bringScreensBack();
+  return path;
+}
+
+int ScreenAwareDialogs::showMessageBox(const std::string& title, const std::string& text,
+                                       int flags) {
+  const bool stepped = owner_.stepScreensAside();
+  const int button = dialogs_->showMessageBox(title, text, flags);
+  if (stepped) owner_.bringScreensBack();
+  return button;
+}
 
 std::unique_ptr<Device> makeRealDevice() { return std::make_unique<SdlDevice>(); }
 

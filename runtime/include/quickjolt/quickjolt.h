@@ -43,8 +43,8 @@ int InitKeyboardInput();   // nonzero on success
 int InitMouseInput();      // nonzero on success
 
 // ---- Screens --------------------------------------------------------------------
-// A full screen w x h of depth 16, 24 or 32 bits, scaled over the whole display with
-// its aspect kept; hides the cursor. Nonzero on success, 0 when no display is there.
+// A full screen w x h of depth 15, 16, 24 or 32 bits (15 kept as 16), scaled over the
+// whole display with its aspect kept; hides the cursor. Nonzero on success, 0 when no display is there.
 int OpenFullScreen(int width, int height, int depth, const std::string& title);
 // A double-buffered w x h screen inside window `window` at client offset (x, y).
 // stretch, right and bottom are accepted for compatibility; the screen is shown 1:1.
@@ -114,6 +114,42 @@ void ShowSprite(int sprite, int x, int y);       // plain copy to the back buffe
 void ShowSpriteKeyed(int sprite, int x, int y);  // skips pixels of the key colour
 // Nonzero when sprite a at (ax, ay) and sprite b at (bx, by) share a pixel.
 int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by);
+
+// ---- 3D sprites -------------------------------------------------------------------
+// Textured quads drawn into the back buffer at once, in the order shown, between
+// Begin3DPass and End3DPass. Pixels are sampled at their centres; key-colour texels are
+// transparent; the texture sprite is read at each show. An unturned quad of the
+// texture's size drawn at alpha 255 with nearest texels reproduces the texture exactly.
+int InitSprite3DSystem();  // nonzero on success
+// 3D sprite n showing texture sprite `texture` (made with kTextureSprite). Returns n
+// (1 for n = 0, the new number for -1), 0 on failure.
+int MakeSprite3D(int sprite3d, int texture);
+int Begin3DPass();  // nonzero when quads can be drawn (a screen open and in front)
+void End3DPass();
+// The quad with its unturned top-left at (x, y), opacity alpha / 255 (alpha modulo 256).
+void ShowSprite3D(int sprite3d, int x, int y, int alpha = 255);
+void SetSprite3DQuality(int quality);  // 0 nearest texels (the default), else bilinear
+// The corners (texture top-left, top-right, bottom-right, bottom-left) as offsets from
+// the show point, until the next Warp or Scale. Corners name pixels, which the quad
+// covers: (0, 0), (w-1, 0), (w-1, h-1), (0, h-1) is a w x h rectangle.
+void WarpSprite3D(int sprite3d, double x0, double y0, double x1, double y1, double x2,
+                  double y2, double x3, double y3);
+// A w x h rectangle from the next show on (the texture's size until set; 0 draws nothing).
+void ScaleSprite3D(int sprite3d, int width, int height);
+enum { kTurnSet = 0, kTurnAdd = 1 };
+void TurnSprite3D(int sprite3d, double degrees, int mode);  // clockwise about the centre
+// Blend factors: 1 zero, 2 one, 5 source alpha, 6 inverse source alpha, 7 destination
+// alpha, 8 inverse destination alpha (the screen's alpha counts as full). Each channel
+// is source x factor + screen x factor, capped at 255. The default is (5, 6); other
+// values leave the setting as it was.
+void SetSprite3DBlending(int source, int destination);
+
+// ---- Desktops and focus -------------------------------------------------------------
+int ScanDesktops();         // the number of desktops (displays); 0 without a display
+int DesktopWidth(int n);    // desktop n's current mode in pixels; 0 for none
+int DesktopHeight(int n);
+int DesktopDepth(int n);    // bits per pixel as the display reports them: 15, 16, 24, 32
+int ScreenHasFocus();       // nonzero while the open screen is in front and has the keyboard
 
 // ---- Keyboard (scan codes by key position) ----------------------------------------
 enum {
