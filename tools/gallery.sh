@@ -15,6 +15,8 @@ butterfly       480     1     1 down Left|40 up Left
 starlogo        45      1
 pulseletters    60      1
 plasma          30      1
+orbitblit       160     1
+tvnoise         30      1
 glyphrain       30      1
 zoomtitle       60      1
 twister         60      1

@@ -161,20 +161,76 @@ inline void stepStretch(const StretchSteps& s, i64& index, i64& remainder) {
   }
 }
 
+// A magnification by a whole factor, from the start of a source pixel's run: every
+// source pixel becomes `Factor` alike.
+template <class P, int Factor>
+void repeatPixels(P* __restrict to, const P* __restrict from, i64 sourcePixels) {
+  for (i64 x = 0; x < sourcePixels; ++x)
+    for (int k = 0; k < Factor; ++k) to[x * Factor + k] = from[x];
+}
+
+// The whole factor 2 or 4 a stretch's columns repeat each source pixel by, when drawing
+// starts at the first pixel of a run (1: the columns are copied as they are); else 0.
+inline int wholeFactor(const StretchSteps& s) {
+  if (s.whole == 1 && s.part == 0) return 1;
+  if (s.whole != 0 || s.part <= 0 || s.denominator % s.part != 0 || s.remainder != s.part / 2) return 0;
+  const i64 factor = s.denominator / s.part;
+  return factor == 2 || factor == 4 ? static_cast<int>(factor) : 0;
+}
+
+template <class P>
+void stretchColumns(P* to, const P* from, const StretchSteps& sx, int width, int factor) {
+  switch (factor) {
+    case 1: std::copy_n(from, width, to); return;
+    case 2:
+    case 4: {
+      const i64 whole = width / factor;
+      if (factor == 2) repeatPixels<P, 2>(to, from, whole);
+      else repeatPixels<P, 4>(to, from, whole);
+      std::fill(to + whole * factor, to + width, from[whole]);  // a run cut by the right edge
+      return;
+    }
+    default: {
+      i64 column = 0, remainder = sx.remainder;
+      for (int x = 0; x < width; ++x) {
+        to[x] = from[column];
+        stepStretch(sx, column, remainder);
+      }
+    }
+  }
+}
+
 template <class P>
 void stretchRows(const BlitRecord& b) {
-  const StretchSteps& sx = b.stretchX;
+  // Magnifications by 2 and 4 (the usual ones) spread whole pixels; any other scale steps
+  // pixel by pixel.
+  const int factor = wholeFactor(b.stretchX);
+  const std::size_t rowBytes = static_cast<std::size_t>(b.width) * sizeof(P);
   i64 sourceRow = 0, rowRemainder = b.stretchY.remainder;
+  i64 drawnRow = -1;
+  const std::uint8_t* drawn = nullptr;
   std::uint8_t* to = b.dest;
   for (int y = 0; y < b.height; ++y, to += b.destPitch) {
-    const P* from = reinterpret_cast<const P*>(b.source + sourceRow * b.sourcePitch);
-    P* row = reinterpret_cast<P*>(to);
-    i64 column = 0, remainder = sx.remainder;
-    for (int x = 0; x < b.width; ++x) {
-      row[x] = from[column];
-      stepStretch(sx, column, remainder);
+    i64 nextRow = sourceRow, nextRemainder = rowRemainder;
+    stepStretch(b.stretchY, nextRow, nextRemainder);
+    // A magnified row repeats the one above it: copied while that is still in the cache.
+    if (sourceRow == drawnRow) {
+      std::memcpy(to, drawn, rowBytes);
+    } else {
+      // Each source row of a wide surface starts on a page of its own, where the processor
+      // does not fetch ahead by itself: ask for the next one while this one is drawn.
+      if (factor && y + 1 < b.height && nextRow != sourceRow) {
+        const std::uint8_t* next = b.source + nextRow * b.sourcePitch;
+        const std::size_t bytes = std::size_t(b.width / factor) * sizeof(P);
+        for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(next + i);
+      }
+      stretchColumns(reinterpret_cast<P*>(to), reinterpret_cast<const P*>(b.source + sourceRow * b.sourcePitch),
+                     b.stretchX, b.width, factor);
+      drawnRow = sourceRow;
+      drawn = to;
     }
-    stepStretch(b.stretchY, sourceRow, rowRemainder);
+    sourceRow = nextRow;
+    rowRemainder = nextRemainder;
   }
 }
 

@@ -25,6 +25,26 @@ bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
   return true;
 }
 
+// A full screen's visible buffer, black until something is shown on it.
+void makeFrontBuffer(Screen& screen) {
+  int number = 0;
+  screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
+  const Surface& back = screen.back();
+  screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, device().screenRowPadding());
+}
+
+// What a full screen's present shows becomes its front surface's pixels, for a program
+// that holds that surface.
+void keepFrontCurrent(const Screen& screen) {
+  if (!graphics().frontSurfaceTaken || !screen.frontEntry) return;
+  Surface& front = screen.frontEntry->pixels;
+  const Surface& back = screen.back();
+  if (front.pitch == back.pitch)
+    std::memcpy(front.storage.data(), back.storage.data(), back.storage.size());
+  else
+    copySurface(front, back, 0, 0, false, 0);
+}
+
 // A screen in a window shows through the window's client area.
 void presentInWindow(const Screen& screen) {
   SurfaceEntry* window = surfaces().find(HandleKind::Window, screen.hostWindow);
@@ -72,10 +92,20 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
     device().closeWindow(kFullScreenWindow);
     return 0;
   }
+  makeFrontBuffer(screen);
   screen.open = true;
   screen.fullScreen = true;
   screen.deviceWindow = kFullScreenWindow;
   return 1;
+}
+
+void LeaveFullScreen() {
+  Screen& screen = graphics().screen;
+  if (!screen.open || !screen.fullScreen) return;
+  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
+  surfaces().drop(HandleKind::ScreenBack, 0);
+  surfaces().drop(HandleKind::ScreenFront, 0);
+  screen = Screen();
 }
 
 int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, int, int) {
@@ -92,14 +122,6 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   screen.offsetY = y;
   screen.frameRate = kWindowScreenFrameRate;
   return 1;
-}
-
-void LeaveFullScreen() {
-  Screen& screen = graphics().screen;
-  if (!screen.open || !screen.fullScreen) return;
-  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
-  surfaces().drop(HandleKind::ScreenBack, 0);
-  screen = Screen();
 }
 
 void ClearFrame(int colour) {
@@ -132,10 +154,12 @@ void PresentFrame(int sync) {
   waitForFrameRate(screen);
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
-    if (d.windowHasFocus(screen.deviceWindow))
+    if (d.windowHasFocus(screen.deviceWindow)) {
+      keepFrontCurrent(screen);
       d.showPixels(screen.deviceWindow, screen.back());
-    else
+    } else {
       d.presentHidden(screen.deviceWindow);
+    }
   } else {
     presentInWindow(screen);
   }

@@ -107,6 +107,9 @@ TEST(Stretch, ClipsBothRectanglesToTheirSurfaces) {
       {{0, 0, 40, 30}, {-5, -3, 20, 16}},    // source rectangle off the source's top-left
       {{3, 2, 25, 33}, {12, 9, 20, 16}},     // and off its bottom-right
       {{-3, 4, 17, 11}, {-9, 5, 40, 30}},    // both, shrinking
+      {{-8, -4, 80, 64}, {0, 0, 20, 16}},    // 4x, cut at the start of a pixel's run
+      {{-7, -5, 80, 64}, {0, 0, 20, 16}},    // 4x, cut inside a run
+      {{11, 3, 40, 32}, {0, 0, 20, 16}},     // 2x, the last run cut by the right edge
       {{0, 0, 40, 30}, {20, 0, 5, 5}},       // source wholly off: nothing
       {{40, 0, 10, 10}, {0, 0, 5, 5}},       // destination wholly off: nothing
       {{0, 0, 0, 10}, {0, 0, 5, 5}},         // empty rectangles: nothing

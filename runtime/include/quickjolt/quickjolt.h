@@ -3,8 +3,9 @@
 // Usage: a program prepares what it needs (InitSpriteSystem, InitKeyboardInput, fonts),
 // opens its output (OpenFullScreen, OpenAppWindow + OpenScreenInWindow, ConsoleOpen),
 // builds what it draws from, and loops: poll input, draw, PresentFrame. The system calls
-// it makes directly (Sleep, GetTickCount, GetAsyncKeyState, ...) are in system.h, which
-// this header includes.
+// it makes directly (Sleep, GetTickCount, GetAsyncKeyState, ...) are in system.h, and the
+// full screen's two surfaces that some blit between directly in direct_surfaces.h; this
+// header includes both.
 //
 // Positions are integer pixels, origin top-left, y down; a position is the top-left
 // corner of what is placed. Colours are colour integers red + green*256 + blue*65536,
@@ -263,3 +264,6 @@ enum { kMessageNoIcon = 0, kMessageErrorIcon = 16 };
 int ShowMessageBox(const std::string& title, const std::string& text, int flags);
 
 #include "quickjolt/system.h"
+
+// ---- The full screen's surfaces, blitted between directly ----------------------------
+#include "quickjolt/direct_surfaces.h"
