@@ -15,6 +15,16 @@ butterfly       480     1     1 down Left|40 up Left
 starlogo        45      1
 pulseletters    60      1
 plasma          30      1
+orbitblit       160     1
+tvnoise         30      1
+glyphrain       30      1
+zoomtitle       60      1
+twister         60      1
+scroller        200     1
+welcomedots     60      1     20 down a|21 up a
+idledoodle      240     1     2 mouse 300 150|70 mouse 520 110|150 mouse 430 90
+desktopmelt     400     1
+dotlogo         2       1
 TABLE
 }
 default_frames=60

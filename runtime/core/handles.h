@@ -1,5 +1,5 @@
 // One encoding for every handle and drawing target a program holds (screens, sprites,
-// images, windows, fonts): the kind in bits 24..30 and the object's number (0..2^20-1)
+// images, windows, fonts, the desktop): the kind in bits 24..30 and the object's number (0..2^20-1)
 // below. A handle is never 0, never negative and never a small number, and it fits in
 // 32 bits wherever a pointer is that wide.
 #pragma once
@@ -18,8 +18,9 @@ enum class HandleKind : std::uint8_t {
   Image = 4,
   Window = 5,       // an application window; its surface is the client area
   Font = 6,
+  Desktop = 7,      // the whole desktop (number 0): a source of pixels, no surface
 };
-inline constexpr int kHandleKinds = 7;
+inline constexpr int kHandleKinds = 8;
 
 inline constexpr int kHandleKindShift = 24;
 inline constexpr std::uint32_t kHandleNumberMask = (1u << 20) - 1;

@@ -87,6 +87,23 @@ class Device {
   virtual void pumpInput() = 0;
   virtual bool scanCodeDown(int scanCode) = 0;  // by key position; 1..255
   virtual bool virtualKeyDown(int virtualKey) = 0;
+  // The characters of the keys released since the last call (Latin-1), oldest first.
+  virtual std::string takeReleasedText() { return {}; }
+
+  // ---- Window frames, the pointer and the desktop's pixels ----
+  // Desktop position of window id's outer top-left corner, the window manager's frame
+  // included.
+  virtual bool windowOuterPosition(int id, int& x, int& y) { return windowPosition(id, x, y); }
+  virtual void setCursorShown(bool shown) { (void)shown; }
+  virtual bool warpCursor(int desktopX, int desktopY) { (void)desktopX; (void)desktopY; return false; }
+  // True when the key is down, whichever window of the desktop has the focus, or was
+  // pressed since the last call.
+  virtual bool virtualKeyDownAnywhere(int virtualKey) { return virtualKeyDown(virtualKey); }
+  // Fills `into` (its size is the rectangle's) with the desktop's pixels from (x, y);
+  // false when the desktop cannot be read.
+  virtual bool readDesktop(int x, int y, Surface& into) { (void)x; (void)y; (void)into; return false; }
+  // Gives up the rest of the time slice (Sleep(0)).
+  virtual void yieldSlice() {}
 
   // Extra bytes at the end of every row of a new screen's back buffer (tests of the
   // pitch rule pad them; real screens do not).
@@ -100,6 +117,11 @@ class Device {
   // True when the operation of that name (as the contract spells it, "MakeSprite") is to
   // fail in this run, so that the programs' failure paths can be tried.
   virtual bool failsOperation(std::string_view name) { (void)name; return false; }
+
+  // ---- Process ----
+  // Raises the process's scheduling priority as far as the system allows; false when
+  // refused. Devices that run programs inside another process (headless) leave it.
+  virtual bool raiseProcessPriority() { return false; }
 
   // ---- Terminal and dialogs ----
   virtual ConsoleDevice& console() = 0;

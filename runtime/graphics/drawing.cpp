@@ -3,6 +3,7 @@
 
 #include "graphics/graphics_state.h"
 #include "graphics/raster.h"
+#include "graphics/window_hooks.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;
@@ -40,13 +41,20 @@ int BeginDrawing(Target target) {
   d.kind = h.kind;
   d.number = h.number;
   ++entry->version;
-  return 1;
+  if (h.kind == HandleKind::Window) takeScreenIntoClient(*entry);
+  // The target's handle doubles as its device context.
+  return static_cast<int>(encodeHandle(h.kind, h.number));
 }
 
 void EndDrawing() {
   DrawingState& d = graphics().drawing;
-  if (SurfaceEntry* entry = resolveTarget(d.kind, d.number)) ++entry->version;
+  SurfaceEntry* entry = resolveTarget(d.kind, d.number);
+  const DrawingState ended = d;
   d = DrawingState();
+  if (!entry) return;
+  ++entry->version;
+  // What was drawn into a window's client area shows when the drawing ends.
+  if (ended.kind == HandleKind::Window) paintWindow(ended.number);
 }
 
 void PlotPixel(int x, int y, int colour) {
@@ -55,6 +63,10 @@ void PlotPixel(int x, int y, int colour) {
 
 void DrawLineBetween(int x1, int y1, int x2, int y2, int colour) {
   if (Surface* s = drawingSurface()) drawLine(*s, x1, y1, x2, y2, paintFor(*s, colour), true);
+}
+
+void DrawLineBetween(int x1, int y1, int x2, int y2) {
+  DrawLineBetween(x1, y1, x2, y2, graphics().drawing.front);
 }
 
 void DrawLineBy(int x, int y, int dx, int dy, int colour) {

@@ -11,6 +11,7 @@
 #include "core/runtime_state.h"
 #include "core/surface.h"
 #include "graphics/font.h"
+#include "graphics/sprites3d_state.h"
 #include "quickjolt/quickjolt.h"
 
 namespace qj {
@@ -22,6 +23,7 @@ struct Screen {
   int hostWindow = -1;     // for a screen in a window: the program's window number
   int offsetX = 0, offsetY = 0;
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
+  SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer, likewise
   int frameRate = 0;       // 0: no cap
   std::uint64_t lastPresentMicros = 0;
   bool presentedOnce = false;
@@ -43,15 +45,23 @@ struct GraphicsState final : AreaState {
   ~GraphicsState() override;  // closes an open full screen
 
   Screen screen;
+  // The program holds the front surface (ScreenFrontSurface), so a full screen's presents
+  // copy what they show into it; without it nothing reads the front, and presents spare
+  // the copy.
+  bool frontSurfaceTaken = false;
   DrawingState drawing;
   ObjectTable<std::unique_ptr<Font>> fonts;
   // Keyboard snapshot and the keys KeyReleasedNow has seen down.
   std::array<bool, 256> snapshot{};
   std::array<bool, 256> seenDown{};
+  Sprites3DState sprites3d;
 };
 
 inline GraphicsState& graphics() { return runtime().area<GraphicsState>(); }
 inline SurfaceTable& surfaces() { return runtime().surfaces(); }
+
+// True when the device makes the named operation fail in this run (tests of failure paths).
+bool operationFails(const char* name);
 
 // The pixel format new surfaces take: the open screen's, 8-8-8 before one is open.
 PixelFormat screenFormat();

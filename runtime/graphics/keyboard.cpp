@@ -5,13 +5,18 @@
 
 using namespace qj;
 
-int InitKeyboardInput() { return 1; }
-int InitMouseInput() { return 1; }
+int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
+int InitMouseInput() { return operationFails("InitMouseInput") ? 0 : 1; }
 
 void PollKeyboard() {
   GraphicsState& g = graphics();
   Device& d = device();
   d.pumpInput();
+  // A full screen's pending window events are handled here as in PresentFrame, for the
+  // programs that show frames without presenting: a close request ends the program.
+  if (g.screen.open && g.screen.fullScreen)
+    for (int e; (e = d.nextEvent(false).code) != kEventNone;)
+      if (e == kEventClose) endProgram(0);
   // Keys read up while a full screen is in the background.
   const bool background = g.screen.open && g.screen.fullScreen && !d.windowHasFocus(g.screen.deviceWindow);
   for (int code = 0; code < 256; ++code) g.snapshot[code] = !background && d.scanCodeDown(code);
@@ -37,4 +42,9 @@ int KeyReleasedNow(int scanCode) {
   if (!g.seenDown[scanCode]) return 0;
   g.seenDown[scanCode] = false;
   return 1;
+}
+
+std::string TypedText() {
+  device().pumpInput();
+  return device().takeReleasedText();
 }

@@ -5,6 +5,7 @@
 #include "device/device.h"
 #include "graphics/graphics_state.h"
 #include "graphics/raster.h"
+#include "graphics/window_hooks.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;
@@ -24,21 +25,45 @@ bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
   return true;
 }
 
+// A full screen's visible buffer, black until something is shown on it.
+void makeFrontBuffer(Screen& screen) {
+  int number = 0;
+  screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
+  const Surface& back = screen.back();
+  screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, device().screenRowPadding());
+}
+
+// What a full screen's present shows becomes its front surface's pixels, for a program
+// that holds that surface.
+void keepFrontCurrent(const Screen& screen) {
+  if (!graphics().frontSurfaceTaken || !screen.frontEntry) return;
+  Surface& front = screen.frontEntry->pixels;
+  const Surface& back = screen.back();
+  if (front.pitch == back.pitch)
+    std::memcpy(front.storage.data(), back.storage.data(), back.storage.size());
+  else
+    copySurface(front, back, 0, 0, false, 0);
+}
+
 // A screen in a window shows through the window's client area.
 void presentInWindow(const Screen& screen) {
   SurfaceEntry* window = surfaces().find(HandleKind::Window, screen.hostWindow);
   if (!window) return;
   Surface& client = window->pixels;
   const Surface& pixels = screen.back();
-  // A screen over the whole client area hides all of it: it is shown as it stands,
-  // which spares a copy of every frame.
-  if (screen.offsetX == 0 && screen.offsetY == 0 && pixels.width == client.width &&
-      pixels.height == client.height && pixels.format == client.format) {
+  // A screen over the whole client area of a window without image views hides all of
+  // it: it is shown as it stands, which spares a copy of every frame. The own pixels
+  // then lag behind; they take the screen in before anything reads them again.
+  if (!(window->flags & kClientHasViews) && screen.offsetX == 0 && screen.offsetY == 0 &&
+      pixels.width == client.width && pixels.height == client.height &&
+      pixels.format == client.format) {
+    window->flags |= kClientBehindScreen;
     device().showPixels(screen.hostWindow, pixels);
     return;
   }
+  window->flags &= ~kClientBehindScreen;
   copySurface(client, pixels, screen.offsetX, screen.offsetY, false, 0);
-  device().showPixels(screen.hostWindow, client);
+  paintWindow(screen.hostWindow);
 }
 
 // Waits until over 1/(rate+1) s has passed since the last present.
@@ -54,7 +79,8 @@ void waitForFrameRate(Screen& screen) {
 
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
-  if (screen.open || (depth != 16 && depth != 24 && depth != 32)) return 0;
+  if (operationFails("OpenFullScreen")) return 0;
+  if (screen.open || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   WindowRequest request;
   request.width = width;
@@ -62,14 +88,24 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   request.title = title;
   request.fullScreen = true;
   if (!device().openWindow(kFullScreenWindow, request)) return 0;
-  if (!makeBackBuffer(screen, width, height, depth == 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
+  if (!makeBackBuffer(screen, width, height, depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
     device().closeWindow(kFullScreenWindow);
     return 0;
   }
+  makeFrontBuffer(screen);
   screen.open = true;
   screen.fullScreen = true;
   screen.deviceWindow = kFullScreenWindow;
   return 1;
+}
+
+void LeaveFullScreen() {
+  Screen& screen = graphics().screen;
+  if (!screen.open || !screen.fullScreen) return;
+  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
+  surfaces().drop(HandleKind::ScreenBack, 0);
+  surfaces().drop(HandleKind::ScreenFront, 0);
+  screen = Screen();
 }
 
 int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, int, int) {
@@ -118,10 +154,12 @@ void PresentFrame(int sync) {
   waitForFrameRate(screen);
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
-    if (d.windowHasFocus(screen.deviceWindow))
+    if (d.windowHasFocus(screen.deviceWindow)) {
+      keepFrontCurrent(screen);
       d.showPixels(screen.deviceWindow, screen.back());
-    else
+    } else {
       d.presentHidden(screen.deviceWindow);
+    }
   } else {
     presentInWindow(screen);
   }

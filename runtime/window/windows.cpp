@@ -1,43 +1,31 @@
 // Application windows: a client area of our own pixels that the device shows, and the
 // window events.
-#include "core/object_table.h"
-#include "core/runtime_state.h"
 #include "device/device.h"
 #include "graphics/raster.h"
-#include "quickjolt/quickjolt.h"
+#include "graphics/window_hooks.h"
+#include "window/windows_state.h"
 
 using namespace qj;
 
-namespace {
+namespace qj {
 
-constexpr int kDefaultBackground = 0xFFFFFF;
+WindowsState::~WindowsState() {
+  if (hasDevice()) windows.forEach([](int number, AppWindow&) { device().closeWindow(number); });
+}
 
-struct AppWindow {
-  int background = kDefaultBackground;
-};
-
-// The windows of a run; their client areas are in the surface table.
-struct WindowsState final : AreaState {
-  static constexpr Area kArea = Area::Windows;
-  ~WindowsState() override {
-    if (hasDevice()) windows.forEach([](int number, AppWindow&) { device().closeWindow(number); });
-  }
-  ObjectTable<AppWindow> windows;
-};
-
-ObjectTable<AppWindow>& windows() { return runtime().area<WindowsState>().windows; }
-
-}  // namespace
+}  // namespace qj
 
 Handle OpenAppWindow(int window, int x, int y, int width, int height, const std::string& title,
                      unsigned flags) {
   if (window < 0 && window != -1) return 0;
+  if (device().failsOperation("OpenAppWindow")) return 0;
   Surface client = Surface::make(width, height, PixelFormat::Rgb888);
   if (client.empty()) return 0;
   int number = window;
   if (number != -1 && windows().find(number)) {
     device().closeWindow(number);
     windows().drop(number);
+    dropViewsOf(number);
     runtime().surfaces().drop(HandleKind::Window, number);
   }
   AppWindow* w = windows().create(number);
@@ -53,6 +41,7 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
     windows().drop(number);
     return 0;
   }
+  setWindowPainter(&showWindow);
   SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
   area->pixels = std::move(client);
   fillSurface(area->pixels, area->pixels.pixelOf(w->background));
@@ -60,14 +49,31 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
 }
 
 int NextWindowEvent() { return device().nextEvent(false).code; }
-int AwaitWindowEvent() { return device().nextEvent(true).code; }
+
+int AwaitWindowEvent() {
+  // Without an open window no event can ever come: the program ends as a closed one would.
+  bool anyOpen = false;
+  windows().forEach([&](int, AppWindow&) { anyOpen = true; });
+  if (!anyOpen) endProgram(0);
+  const int code = device().nextEvent(true).code;
+  if (code == kEventNone) endProgram(0);  // the device has nothing to wait on
+  return code;
+}
 
 void SetWindowCaption(int window, const std::string& text) {
   if (windows().find(window)) device().setCaption(window, text);
 }
 
+// The background is painted at once over the whole client area, as a system window
+// erases its background when it changes; the views are painted again over it.
 void SetWindowBackground(int window, int colour) {
-  if (AppWindow* w = windows().find(window)) w->background = colour == -1 ? kDefaultBackground : colour & 0xFFFFFF;
+  AppWindow* w = windows().find(window);
+  SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
+  if (!w || !client) return;
+  w->background = colour == -1 ? kDefaultWindowBackground : colour & 0xFFFFFF;
+  client->flags &= ~kClientBehindScreen;
+  fillSurface(client->pixels, client->pixels.pixelOf(w->background));
+  showWindow(window);
 }
 
 int WindowMouseX(int window) {
@@ -84,12 +90,14 @@ Handle WindowHandle(int window) {
   return windows().find(window) ? encodeHandle(HandleKind::Window, window) : 0;
 }
 
+Target WindowTarget(int window) { return WindowHandle(window); }
+
 int WindowLeft(int window) {
   int x = 0, y = 0;
-  return windows().find(window) && device().windowPosition(window, x, y) ? x : 0;
+  return windows().find(window) && device().windowOuterPosition(window, x, y) ? x : 0;
 }
 
 int WindowTop(int window) {
   int x = 0, y = 0;
-  return windows().find(window) && device().windowPosition(window, x, y) ? y : 0;
+  return windows().find(window) && device().windowOuterPosition(window, x, y) ? y : 0;
 }

@@ -2,7 +2,8 @@
 another window: the real binaries under Xvfb and openbox. While another window is active
 the full screen's picture stands still and Escape, pressed there, does not end it; back in
 front it moves again and Escape ends it with exit code 0. starlogo (no frame-rate cap) and
-butterfly (capped at 60) show it."""
+butterfly (capped at 60) show it, and orbitblit and tvnoise, which show their frames by
+blitting onto the front surface."""
 
 import os
 import time
@@ -84,6 +85,12 @@ class FullScreenFocus(unittest.TestCase):
 
     def test_butterfly(self):
         self.switch_away_and_back("butterfly")
+
+    def test_orbitblit(self):
+        self.switch_away_and_back("orbitblit")
+
+    def test_tvnoise(self):
+        self.switch_away_and_back("tvnoise")
 
 
 if __name__ == "__main__":

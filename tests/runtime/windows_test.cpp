@@ -1,5 +1,5 @@
 // Application windows and their events.
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 using WindowsTest = HeadlessTest;
 
@@ -12,14 +12,19 @@ TEST_F(WindowsTest, HandlesNameOpenWindows) {
   EXPECT_EQ(WindowHandle(0), a);
   EXPECT_EQ(WindowHandle(3), b);
   EXPECT_EQ(WindowHandle(1), 0);
-  EXPECT_EQ(WindowLeft(0), 10);
-  EXPECT_EQ(WindowTop(0), 20);
+  // The outer corner: the window manager's frame lies around the client area.
+  const qj::HeadlessOptions frame;
+  EXPECT_EQ(WindowLeft(0), 10 - frame.frameLeft);
+  EXPECT_EQ(WindowTop(0), 20 - frame.frameTop);
+  EXPECT_EQ(WindowLeft(3), 0) << "a borderless window has no frame";
+  EXPECT_EQ(WindowTop(3), 0);
 }
 
 TEST_F(WindowsTest, CentredWindowsSitInTheMiddleOfTheDesktop) {
   OpenAppWindow(0, 0, 0, 800, 600, "", kWindowDefault | kWindowCentred);
-  EXPECT_EQ(WindowLeft(0), (1920 - 800) / 2);
-  EXPECT_EQ(WindowTop(0), (1080 - 600) / 2);
+  const qj::HeadlessOptions frame;
+  EXPECT_EQ(WindowLeft(0), (1920 - 800) / 2 - frame.frameLeft);
+  EXPECT_EQ(WindowTop(0), (1080 - 600) / 2 - frame.frameTop);
 }
 
 TEST_F(WindowsTest, BadArgumentsFail) {
@@ -81,5 +86,5 @@ TEST_F(WindowsTest, ScreenInWindowPresentsAtItsOffset) {
   auto at = [&](int x, int y) { return std::vector<int>(last.begin() + (y * 40 + x) * 3, last.begin() + (y * 40 + x) * 3 + 3); };
   EXPECT_EQ(at(10, 5), (std::vector<int>{0, 255, 0}));
   EXPECT_EQ(at(29, 14), (std::vector<int>{0, 255, 0}));
-  EXPECT_EQ(at(30, 14), (std::vector<int>{255, 255, 255}));  // the window's own background
+  EXPECT_EQ(at(30, 14), (std::vector<int>{255, 0, 0}));  // the window's background, set after opening
 }

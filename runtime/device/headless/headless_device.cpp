@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "core/runtime_state.h"
 
@@ -10,6 +11,10 @@ namespace qj {
 namespace {
 
 constexpr std::uint64_t kRetraceMicros = 1'000'000 / 60;
+constexpr std::uint32_t kDefaultStartTick = 10'000;
+// Sleep(0) gives up the rest of the time slice; a millisecond is the least a tick
+// count can show.
+constexpr std::uint64_t kYieldMicros = 1000;
 // A program that reads the clock this often in a row without doing anything else is
 // waiting for time to pass: let a millisecond go by.
 constexpr int kIdleReadsPerMillisecond = 1000;
@@ -22,6 +27,8 @@ std::uint64_t realMicros() {
 }  // namespace
 
 HeadlessDevice::HeadlessDevice(HeadlessOptions options) : options_(std::move(options)) {
+  clock_ = std::uint64_t(options_.startTick.value_or(kDefaultStartTick)) * 1000;
+  lastFrameClock_ = clock_;
   console_ = makeHeadlessConsole(*this, options_.consoleColumns, options_.consoleRows);
   dialogs_ = makeHeadlessDialogs(*this);
   applyEventsOfFrame(1);
@@ -43,7 +50,7 @@ std::uint32_t HeadlessDevice::tickCount() { return static_cast<std::uint32_t>(no
 
 void HeadlessDevice::sleepMicros(std::uint64_t micros) {
   noteActivity();
-  clock_ += micros;
+  clock_ += micros > 0 ? micros : kYieldMicros;
   endWhenQuiet();
 }
 
@@ -85,14 +92,45 @@ void HeadlessDevice::closeWindow(int id) { windows_.erase(id); }
 void HeadlessDevice::setCaption(int id, const std::string& title) {
   noteActivity();
   auto it = windows_.find(id);
-  if (it != windows_.end()) it->second.request.title = title;
+  if (it == windows_.end() || it->second.request.title == title) return;
+  it->second.request.title = title;
+  noteOutput("caption " + std::to_string(id) + " | " + title);
 }
 
-void HeadlessDevice::showPixels(int, const Surface& pixels) { recordFrame(&pixels, nullptr); }
+void HeadlessDevice::showPixels(int, const Surface& pixels) {
+  // Drawing a picture takes time: a repaint that nothing paced shows the next 1/60 s.
+  if (clock_ == lastFrameClock_) clock_ = (clock_ / kRetraceMicros + 1) * kRetraceMicros;
+  recordFrame(&pixels, nullptr);
+}
 
 bool HeadlessDevice::windowHasFocus(int id) {
   auto it = windows_.find(id);
-  return it != windows_.end() && it->second.focused;
+  return appFocused_ && it != windows_.end() && it->second.focused;
+}
+
+void HeadlessDevice::noteMessage(const std::string& line) {
+  result_.messages.push_back(line);
+  noteOutput("message " + line);
+}
+
+void HeadlessDevice::noteCursor(bool shown) {
+  if (shown == cursorShown_) return;
+  cursorShown_ = shown;
+  noteOutput(shown ? "cursor shown" : "cursor hidden");
+}
+
+void HeadlessDevice::noteOutput(const std::string& line) {
+  std::string escaped;
+  escaped.reserve(line.size());
+  for (char c : line) {
+    if (c == '\r')
+      escaped += "\\r";
+    else if (c == '\n')
+      escaped += "\\n";
+    else
+      escaped += c;
+  }
+  result_.output.push_back(std::move(escaped));
 }
 
 void HeadlessDevice::setWindowFocus(int id, bool focused) {
@@ -105,6 +143,56 @@ bool HeadlessDevice::windowPosition(int id, int& x, int& y) {
   if (it == windows_.end()) return false;
   x = it->second.request.x;
   y = it->second.request.y;
+  return true;
+}
+
+bool HeadlessDevice::windowOuterPosition(int id, int& x, int& y) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return false;
+  const WindowRequest& r = it->second.request;
+  const bool framed = !r.fullScreen && !(r.flags & 0x80000000u);
+  x = r.x - (framed ? options_.frameLeft : 0);
+  y = r.y - (framed ? options_.frameTop : 0);
+  return true;
+}
+
+// The pointer is kept in client pixels of the last window opened, as the script gives it.
+bool HeadlessDevice::warpCursor(int desktopX, int desktopY) {
+  noteActivity();
+  auto it = windows_.find(lastWindow_);
+  const int originX = it == windows_.end() ? 0 : it->second.request.x;
+  const int originY = it == windows_.end() ? 0 : it->second.request.y;
+  mouseX_ = desktopX - originX;
+  mouseY_ = desktopY - originY;
+  return true;
+}
+
+// Script keys are the desktop's keys: they reach the program whichever window has the focus.
+bool HeadlessDevice::virtualKeyDownAnywhere(int virtualKey) {
+  noteActivity();
+  if (virtualKey < 0 || virtualKey >= 256) return false;
+  const bool pressed = virtualDown_[virtualKey] || pressedSinceQuery_[virtualKey];
+  pressedSinceQuery_[virtualKey] = false;
+  return pressed;
+}
+
+bool HeadlessDevice::readDesktop(int x, int y, Surface& into) {
+  noteActivity();
+  if (!options_.hasDisplay) return false;
+  const Surface& picture = options_.desktopPicture;
+  for (int r = 0; r < into.height; ++r) {
+    std::uint8_t* row = into.row(r);
+    for (int c = 0; c < into.width; ++c) {
+      const int dx = x + c, dy = y + r;
+      // The fixed pattern: red x mod 256, green y mod 256, blue (x + y) mod 256.
+      int colour = (dx & 0xFF) | ((dy & 0xFF) << 8) | (((dx + dy) & 0xFF) << 16);
+      if (!picture.empty())
+        colour = dx < picture.width && dy < picture.height ? picture.colourOf(picture.pixelAt(dx, dy)) : 0;
+      const std::uint32_t pixel = into.pixelOf(colour);
+      if (into.bytesPerPixel() == 4) std::memcpy(row + std::size_t(c) * 4, &pixel, 4);
+      else { const auto p16 = static_cast<std::uint16_t>(pixel); std::memcpy(row + std::size_t(c) * 2, &p16, 2); }
+    }
+  }
   return true;
 }
 
@@ -158,6 +246,11 @@ std::optional<std::string> HeadlessDevice::takeDialogAnswer() {
 }
 
 bool HeadlessDevice::advanceScript() {
+  // A tap's key comes up before anything later happens.
+  if (!tapped_.empty()) {
+    releaseTaps();
+    return true;
+  }
   if (nextScript_ >= options_.script.size()) return false;
   applyEventsOfFrame(options_.script[nextScript_].frame);
   return true;
@@ -178,13 +271,21 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::KeyDown:
       case ScriptEvent::KeyUp: {
         const bool down = e.kind == ScriptEvent::KeyDown;
-        scanDown_[e.scanCode & 0xFF] = down;
-        virtualDown_[e.virtualKey & 0xFF] = down;
-        events_.push_back(down ? kEventKeyDown : kEventKeyUp);
+        if (!down && scanDown_[e.scanCode & 0xFF]) noteReleased(e.typed);
+        setKey(e.scanCode, e.virtualKey, down);
         if (down && e.virtualKey == 13) typed_.push_back('\r');
         if (down && e.virtualKey == 8) typed_.push_back('\b');
         break;
       }
+      case ScriptEvent::Tap:
+        setKey(e.scanCode, e.virtualKey, true);
+        tapped_.push_back(e);
+        break;
+      case ScriptEvent::FocusOff:
+      case ScriptEvent::FocusOn:
+        appFocused_ = e.kind == ScriptEvent::FocusOn;
+        events_.push_back(kEventActivate);
+        break;
       case ScriptEvent::Close: events_.push_back(kEventClose); break;
       case ScriptEvent::Mouse:
         mouseX_ = e.x;
@@ -194,6 +295,9 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::Type:
       case ScriptEvent::Line:
         for (char c : e.text) typed_.push_back(c);
+        // Each typed character is a key pressed and released (Return gives none).
+        for (char c : e.text)
+          if (c != '\r' && c != '\b') releasedText_.push_back(c);
         if (e.kind == ScriptEvent::Line) typed_.push_back('\r');
         events_.push_back(WindowEvent(kEventChar, e.text));
         break;
@@ -203,10 +307,35 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
   }
 }
 
+// TypedText's characters: those of printing keys (Return, Backspace and Tab give none).
+void HeadlessDevice::noteReleased(char typed) {
+  if (static_cast<unsigned char>(typed) >= 32) releasedText_.push_back(typed);
+}
+
+void HeadlessDevice::setKey(int scanCode, int virtualKey, bool down) {
+  scanDown_[scanCode & 0xFF] = down;
+  virtualDown_[virtualKey & 0xFF] = down;
+  if (down) pressedSinceQuery_[virtualKey & 0xFF] = true;
+  events_.push_back(down ? kEventKeyDown : kEventKeyUp);
+}
+
+// A tapped key comes up before the next frame; its character is typed as it does.
+void HeadlessDevice::releaseTaps() {
+  for (const ScriptEvent& e : tapped_) {
+    setKey(e.scanCode, e.virtualKey, false);
+    noteReleased(e.typed);
+    if (e.typed) {
+      typed_.push_back(e.typed);
+      events_.push_back(WindowEvent(kEventChar, std::string(1, e.typed)));
+    }
+  }
+  tapped_.clear();
+}
+
 void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* console) {
   noteActivity();
-  const std::uint64_t shownAt = realMicros();
-  result_.frameMicros.push_back(shownAt - frameStartReal_);
+  const std::uint64_t spent = realMicros() - frameStartReal_;
+  if (options_.keepFrameMicros) result_.frameMicros.push_back(spent);
   const int number = ++result_.frames;
   lastFrameClock_ = clock_;
   if (options_.onFrame) {
@@ -215,9 +344,11 @@ void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* c
     f.pixels = pixels;
     f.console = console;
     f.virtualMicros = clock_;
+    f.realMicros = spent;
     options_.onFrame(f);
   }
   if (options_.maxFrames > 0 && number >= options_.maxFrames) endProgram(0, true);
+  releaseTaps();
   applyEventsOfFrame(number + 1);
   frameStartReal_ = realMicros();
 }

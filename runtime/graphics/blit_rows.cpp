@@ -1,0 +1,259 @@
+// The row loops of the blit modes, and the choice among them.
+#include <algorithm>
+#include <cstring>
+
+#include "core/multiversion.h"
+#include "graphics/blend_rows.h"
+#include "graphics/blit.h"
+
+namespace qj {
+
+namespace {
+
+using i64 = std::int64_t;
+
+// Both pointers of a record, stepped row by row.
+template <class P>
+struct Rows {
+  const std::uint8_t* from;
+  std::uint8_t* to;
+  const P* source() const { return reinterpret_cast<const P*>(from); }
+  P* dest() const { return reinterpret_cast<P*>(to); }
+};
+
+template <class P, class Row>
+void eachRow(const BlitRecord& b, Row row) {
+  Rows<P> r{b.source, b.dest};
+  for (int y = 0; y < b.height; ++y, r.from += b.sourcePitch, r.to += b.destPitch)
+    row(r.dest(), r.source(), y);
+}
+
+template <class P>
+void copyRows(const BlitRecord& b) {
+  eachRow<P>(b, [&](P* to, const P* from, int) { std::copy_n(from, b.width, to); });
+}
+
+// One row of a keyed copy. The loop vectorises to compare-and-select; the processors that
+// have AVX2 run it eight 32-bit pixels at a time instead of four.
+template <class P>
+[[gnu::always_inline]] inline void copyKeyedPixels(P* to, const P* from, i64 n, P key) {
+  for (i64 i = 0; i < n; ++i) {
+    const P v = from[i];
+    to[i] = v == key ? to[i] : v;
+  }
+}
+QJ_MULTIVERSION void copyKeyedRow(std::uint32_t* to,
+                                                           const std::uint32_t* from, i64 n,
+                                                           std::uint32_t key) {
+  copyKeyedPixels(to, from, n, key);
+}
+QJ_MULTIVERSION void copyKeyedRow(std::uint16_t* to,
+                                                           const std::uint16_t* from, i64 n,
+                                                           std::uint16_t key) {
+  copyKeyedPixels(to, from, n, key);
+}
+
+template <class P>
+void keyedRows(const BlitRecord& b) {
+  const P key = static_cast<P>(b.key);
+  eachRow<P>(b, [&](P* to, const P* from, int) { copyKeyedRow(to, from, b.width, key); });
+}
+
+// Copies n pixels in 16-byte blocks, the last one overlapping its neighbour: runs are
+// mostly short, and a call to the C library's copy per run costs more than the copy.
+template <class P>
+[[gnu::always_inline]] inline void copyRun(P* to, const P* from, int n) {
+  constexpr int kBlock = 16 / sizeof(P);
+  if (n < kBlock) {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+    return;
+  }
+  for (int i = 0; i < n - kBlock; i += kBlock) std::memcpy(to + i, from + i, 16);
+  std::memcpy(to + n - kBlock, from + n - kBlock, 16);
+}
+
+// A keyed copy from the source's runs: each run copied whole, cut to the columns
+// sourceX..sourceX+width-1, and the key pixels between runs never read. The whole loop is
+// one function so that the processor's variant is chosen once per copy, not per row.
+template <class P>
+[[gnu::always_inline]] inline void copyFromRuns(const BlitRecord& b) {
+  const KeyRuns& k = *b.keyRuns;
+  const int left = b.sourceX, right = b.sourceX + b.width;
+  const std::uint32_t* rowStart = k.rowStart.data() + b.sourceY;
+  const std::uint8_t* from = b.source;
+  std::uint8_t* to = b.dest;
+  for (int y = 0; y < b.height; ++y, from += b.sourcePitch, to += b.destPitch) {
+    const KeyRuns::Run* run = k.runs.data() + rowStart[y];
+    const KeyRuns::Run* end = k.runs.data() + rowStart[y + 1];
+    for (; run != end; ++run) {
+      const int first = std::max<int>(run->x, left);
+      const int last = std::min<int>(run->x + run->length, right);
+      if (first < last)
+        copyRun(reinterpret_cast<P*>(to) + (first - left),
+                reinterpret_cast<const P*>(from) + (first - left), last - first);
+    }
+  }
+}
+QJ_MULTIVERSION void copyFromRuns32(const BlitRecord& b) {
+  copyFromRuns<std::uint32_t>(b);
+}
+QJ_MULTIVERSION void copyFromRuns16(const BlitRecord& b) {
+  copyFromRuns<std::uint16_t>(b);
+}
+
+template <class P>
+void keyedRowsFromRuns(const BlitRecord& b) {
+  if constexpr (sizeof(P) == 4)
+    copyFromRuns32(b);
+  else
+    copyFromRuns16(b);
+}
+
+// One channel of a blend, as BlitMode::Blend says; the screen's share turns negative for
+// intensities above 256, so the result is kept at 0 or more too.
+inline int blendChannel(int source, int dest, int intensity) {
+  const int value = source * intensity / 256 + dest * (256 - intensity) / 256;
+  return std::clamp(value, 0, 255);
+}
+
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, int i) {
+  return std::uint32_t(blendChannel(int(s >> 16) & 255, int(d >> 16) & 255, i)) << 16 |
+         std::uint32_t(blendChannel(int(s >> 8) & 255, int(d >> 8) & 255, i)) << 8 |
+         std::uint32_t(blendChannel(int(s) & 255, int(d) & 255, i));
+}
+
+// 5-6-5 pixels blend on their 8-bit colours and quantise back as the format does.
+inline std::uint16_t blendPixel(std::uint16_t s, std::uint16_t d, int i) {
+  std::uint8_t sr, sg, sb, dr, dg, db;
+  rgbOfPixel(PixelFormat::Rgb565, s, sr, sg, sb);
+  rgbOfPixel(PixelFormat::Rgb565, d, dr, dg, db);
+  const int r = blendChannel(sr, dr, i), g = blendChannel(sg, dg, i), b = blendChannel(sb, db, i);
+  return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+template <class P>
+void blendRows(const BlitRecord& b) {
+  const int intensity = std::max(b.intensity, 1);
+  if constexpr (sizeof(P) == 4) {  // all three channels at once (blend_rows.h)
+    eachRow<P>(b, [&](P* to, const P* from, int) { blendRow(to, from, b.width, intensity); });
+    return;
+  }
+  eachRow<P>(b, [&](P* to, const P* from, int) {
+    for (int x = 0; x < b.width; ++x)
+      if (from[x] != 0) to[x] = blendPixel(from[x], to[x], intensity);
+  });
+}
+
+template <class P>
+void notOrRows(const BlitRecord& b) {
+  const P mask = sizeof(P) == 4 ? P(0xFFFFFF) : P(0xFFFF);  // the bits a pixel uses
+  eachRow<P>(b, [&](P* to, const P* from, int) {
+    for (int x = 0; x < b.width; ++x) to[x] = P(~(from[x] | to[x]) & mask);
+  });
+}
+
+// One step of StretchSteps: `index` moves to the next destination pixel's source pixel.
+inline void stepStretch(const StretchSteps& s, i64& index, i64& remainder) {
+  index += s.whole;
+  remainder += s.part;
+  if (remainder >= s.denominator) {
+    remainder -= s.denominator;
+    ++index;
+  }
+}
+
+// A magnification by a whole factor, from the start of a source pixel's run: every
+// source pixel becomes `Factor` alike.
+template <class P, int Factor>
+void repeatPixels(P* __restrict to, const P* __restrict from, i64 sourcePixels) {
+  for (i64 x = 0; x < sourcePixels; ++x)
+    for (int k = 0; k < Factor; ++k) to[x * Factor + k] = from[x];
+}
+
+// The whole factor 2 or 4 a stretch's columns repeat each source pixel by, when drawing
+// starts at the first pixel of a run (1: the columns are copied as they are); else 0.
+inline int wholeFactor(const StretchSteps& s) {
+  if (s.whole == 1 && s.part == 0) return 1;
+  if (s.whole != 0 || s.part <= 0 || s.denominator % s.part != 0 || s.remainder != s.part / 2) return 0;
+  const i64 factor = s.denominator / s.part;
+  return factor == 2 || factor == 4 ? static_cast<int>(factor) : 0;
+}
+
+template <class P>
+void stretchColumns(P* to, const P* from, const StretchSteps& sx, int width, int factor) {
+  switch (factor) {
+    case 1: std::copy_n(from, width, to); return;
+    case 2:
+    case 4: {
+      const i64 whole = width / factor;
+      if (factor == 2) repeatPixels<P, 2>(to, from, whole);
+      else repeatPixels<P, 4>(to, from, whole);
+      std::fill(to + whole * factor, to + width, from[whole]);  // a run cut by the right edge
+      return;
+    }
+    default: {
+      i64 column = 0, remainder = sx.remainder;
+      for (int x = 0; x < width; ++x) {
+        to[x] = from[column];
+        stepStretch(sx, column, remainder);
+      }
+    }
+  }
+}
+
+template <class P>
+void stretchRows(const BlitRecord& b) {
+  // Magnifications by 2 and 4 (the usual ones) spread whole pixels; any other scale steps
+  // pixel by pixel.
+  const int factor = wholeFactor(b.stretchX);
+  const std::size_t rowBytes = static_cast<std::size_t>(b.width) * sizeof(P);
+  i64 sourceRow = 0, rowRemainder = b.stretchY.remainder;
+  i64 drawnRow = -1;
+  const std::uint8_t* drawn = nullptr;
+  std::uint8_t* to = b.dest;
+  for (int y = 0; y < b.height; ++y, to += b.destPitch) {
+    i64 nextRow = sourceRow, nextRemainder = rowRemainder;
+    stepStretch(b.stretchY, nextRow, nextRemainder);
+    // A magnified row repeats the one above it: copied while that is still in the cache.
+    if (sourceRow == drawnRow) {
+      std::memcpy(to, drawn, rowBytes);
+    } else {
+      // Each source row of a wide surface starts on a page of its own, where the processor
+      // does not fetch ahead by itself: ask for the next one while this one is drawn.
+      if (factor && y + 1 < b.height && nextRow != sourceRow) {
+        const std::uint8_t* next = b.source + nextRow * b.sourcePitch;
+        const std::size_t bytes = std::size_t(b.width / factor) * sizeof(P);
+        for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(next + i);
+      }
+      stretchColumns(reinterpret_cast<P*>(to), reinterpret_cast<const P*>(b.source + sourceRow * b.sourcePitch),
+                     b.stretchX, b.width, factor);
+      drawnRow = sourceRow;
+      drawn = to;
+    }
+    sourceRow = nextRow;
+    rowRemainder = nextRemainder;
+  }
+}
+
+template <class P>
+void runRows(const BlitRecord& b) {
+  switch (b.mode) {
+    case BlitMode::Copy: return copyRows<P>(b);
+    case BlitMode::Keyed: return b.keyRuns ? keyedRowsFromRuns<P>(b) : keyedRows<P>(b);
+    case BlitMode::Blend: return blendRows<P>(b);
+    case BlitMode::NotOr: return notOrRows<P>(b);
+    case BlitMode::Stretch: return stretchRows<P>(b);
+  }
+}
+
+}  // namespace
+
+void runBlit(const BlitRecord& blit) {
+  if (blit.width <= 0 || blit.height <= 0) return;
+  if (blit.pixelBytes == 4)
+    runRows<std::uint32_t>(blit);
+  else
+    runRows<std::uint16_t>(blit);
+}
+
+}  // namespace qj

@@ -1,0 +1,77 @@
+// The full screen's front and back surfaces as objects the program blits between.
+#include "device/device.h"
+#include "graphics/graphics_state.h"
+#include "graphics/blit.h"
+#include "quickjolt/quickjolt.h"
+
+using namespace qj;
+
+namespace {
+
+// A rectangle of the blit, or the whole surface for none; false when it is empty or not
+// wholly inside the surface (without a clipper, as DirectDraw has it).
+bool rectOn(const RECT* rect, const Surface& surface, BlitRect& placed) {
+  if (!rect) {
+    placed = BlitRect{0, 0, surface.width, surface.height};
+    return true;
+  }
+  placed = BlitRect{rect->left, rect->top, std::int64_t(rect->right) - rect->left,
+                    std::int64_t(rect->bottom) - rect->top};
+  return rect->left >= 0 && rect->top >= 0 && placed.width > 0 && placed.height > 0 &&
+         rect->right <= surface.width && rect->bottom <= surface.height;
+}
+
+// Stretches `from` of `source` over `to` of `dest`. Within one surface the rectangles may
+// overlap: the source is then read from a copy of it.
+void stretch(Surface& dest, const BlitRect& to, const Surface& source, const BlitRect& from) {
+  if (&dest != &source) {
+    runBlit(placeStretch(dest, to, source, from));
+    return;
+  }
+  Surface copy = Surface::make(int(from.width), int(from.height), source.format);
+  runBlit(placeBlit(copy, -from.x, -from.y, source, BlitMode::Copy));
+  runBlit(placeStretch(dest, to, copy, BlitRect{0, 0, from.width, from.height}));
+}
+
+}  // namespace
+
+IDirectDrawSurface7* ScreenFrontSurface() {
+  static IDirectDrawSurface7 front(true);
+  graphics().frontSurfaceTaken = true;
+  return &front;
+}
+
+IDirectDrawSurface7* ScreenBackSurface() {
+  static IDirectDrawSurface7 back(false);
+  return &back;
+}
+
+HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* source, const RECT* sourceRect,
+                                 DWORD flags, const DDBLTFX* effects) {
+  const Screen& screen = graphics().screen;
+  // Without any screen the frame cycle of a program that shows its frames this way has
+  // nowhere to go: it ends as PresentFrame ends one.
+  if (!screen.open && front_) endProgram(0);
+  if (!screen.open || !screen.fullScreen) return DDERR_SURFACELOST;
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (flags & ~DWORD{DDBLT_WAIT}) return DDERR_UNSUPPORTED;
+  if (effects && effects->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+
+  Device& d = device();
+  // In the background the surfaces are out of reach (their pixels are kept); a blit onto
+  // the front is then a frame that shows nothing.
+  if (!d.windowHasFocus(screen.deviceWindow)) {
+    if (front_) d.presentHidden(screen.deviceWindow);
+    return DDERR_SURFACELOST;
+  }
+  SurfaceEntry& to = *(front_ ? screen.frontEntry : screen.backEntry);
+  const SurfaceEntry& from = *(source->front_ ? screen.frontEntry : screen.backEntry);
+  BlitRect toRect, fromRect;
+  if (!rectOn(destRect, to.pixels, toRect) || !rectOn(sourceRect, from.pixels, fromRect))
+    return DDERR_INVALIDRECT;
+
+  stretch(to.pixels, toRect, from.pixels, fromRect);
+  ++to.version;
+  if (front_) d.showPixels(screen.deviceWindow, to.pixels);
+  return DD_OK;
+}
