@@ -23,7 +23,7 @@ struct Screen {
   int offsetX = 0, offsetY = 0;
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
   int frameRate = 0;       // 0: no cap
-  std::uint64_t lastPresentMicros = 0;
+  std::uint64_t frameDueMicros = 0;  // the frame rate's next deadline
   bool presentedOnce = false;
 
   Surface& back() const { return backEntry->pixels; }

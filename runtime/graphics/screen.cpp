@@ -41,13 +41,23 @@ void presentInWindow(const Screen& screen) {
   device().showPixels(screen.hostWindow, client);
 }
 
-// Waits until over 1/(rate+1) s has passed since the last present.
+// Paces presents by deadlines over 1/(rate+1) s apart: the next deadline is the last
+// one plus the period, so the present's own cost does not lengthen the period and a
+// frame that is quicker than the period shows at exactly the rate. A present more than a
+// period late starts the deadlines again from now, so that a slow frame or a pause is
+// not followed by a rush of frames.
 void waitForFrameRate(Screen& screen) {
-  if (screen.frameRate <= 0 || !screen.presentedOnce) return;
+  if (screen.frameRate <= 0) return;
   Device& d = device();
-  const std::uint64_t due = screen.lastPresentMicros + 1'000'000 / (screen.frameRate + 1) + 1;
+  const std::uint64_t period = 1'000'000 / (static_cast<std::uint64_t>(screen.frameRate) + 1) + 1;
   const std::uint64_t now = d.nowMicros();
-  if (now < due) d.sleepMicros(due - now);
+  std::uint64_t due = screen.frameDueMicros;
+  if (!screen.presentedOnce || now > due + period) {
+    due = now;
+  } else if (now < due) {
+    d.sleepMicros(due - now);
+  }
+  screen.frameDueMicros = due + period;
 }
 
 }  // namespace
@@ -125,6 +135,5 @@ void PresentFrame(int sync) {
   } else {
     presentInWindow(screen);
   }
-  screen.lastPresentMicros = d.nowMicros();
   screen.presentedOnce = true;
 }
