@@ -51,11 +51,16 @@ class SdlDevice final : public Device {
   }
 
   ~SdlDevice() override {
-    for (auto& [id, w] : windows_) destroy(w);
+    for (auto& [id, w] : windows_) {
+      if (w.lost) keepVideoToTheEnd_ = true;
+      else destroy(w);
+    }
     windows_.clear();
     takeXErrors();  // those of windows destroyed from outside, before Xlib's own handler is back
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    if (!keepVideoToTheEnd_) {
+      if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+    }
     if (statsWanted_) std::fprintf(stderr, "%s\n", stats_.line().c_str());
   }
 
@@ -128,6 +133,14 @@ class SdlDevice final : public Device {
   void closeWindow(int id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
+    if (it->second.lost) {
+      // SDL would take the window out of its full screen and wait for the window system
+      // to unmap it, which never comes for a window that is gone: leave it to the end of
+      // the process, which closes the connection.
+      keepVideoToTheEnd_ = true;
+      windows_.erase(it);
+      return;
+    }
     if (it->second.fullScreen) SDL_ShowCursor(SDL_ENABLE);
     destroy(it->second);
     windows_.erase(it);
@@ -215,6 +228,13 @@ class SdlDevice final : public Device {
     // The window surface is the window system's own image, not a texture of a GPU
     // renderer (which, without a GPU, is a software rasteriser many times dearer).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Wayland's library complains on standard error when it has no runtime directory to
+    // find a compositor in; without one (and no absolute socket named) there is no Wayland
+    // display to find, so it is not asked.
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && (!runtimeDir || !*runtimeDir) && !(wayland && wayland[0] == '/'))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       videoFailed_ = true;
       std::fprintf(stderr, "quickjolt: no display: %s\n", SDL_GetError());
@@ -382,6 +402,7 @@ class SdlDevice final : public Device {
   std::array<bool, 256> virtualDown_{};
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
+  bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
   bool statsWanted_ = false;
   PresentStats stats_;
 };
