@@ -8,18 +8,18 @@ namespace qj {
 
 int DurationHistogram::bucketOf(std::uint64_t micros) {
   if (micros < kExact) return static_cast<int>(micros);
-  // Above kExact: a power of two and the next 7 bits below its top bit.
-  const int top = 63 - std::countl_zero(micros);  // >= 8
-  const int shift = top - 7;
-  const int bucket = kExact + (top - 8) * kSubBuckets + static_cast<int>((micros >> shift) - kSubBuckets);
-  return bucket < kBuckets ? bucket : kBuckets - 1;
+  // Above the exact ones: a power of two and the next bits below its top bit.
+  const int top = 63 - std::countl_zero(micros);  // >= kExactBits
+  const int shift = top - kSubBucketBits;
+  return kExact + (top - kExactBits) * kSubBuckets + static_cast<int>((micros >> shift) - kSubBuckets);
 }
 
-std::uint64_t DurationHistogram::lowestOf(int bucket) {
+std::uint64_t DurationHistogram::middleOf(int bucket) {
   if (bucket < kExact) return static_cast<std::uint64_t>(bucket);
-  const int top = (bucket - kExact) / kSubBuckets + 8;
+  const int top = (bucket - kExact) / kSubBuckets + kExactBits;
+  const int shift = top - kSubBucketBits;
   const auto sub = static_cast<std::uint64_t>((bucket - kExact) % kSubBuckets + kSubBuckets);
-  return sub << (top - 7);
+  return (sub << shift) + ((std::uint64_t{1} << shift) >> 1);
 }
 
 void DurationHistogram::add(std::uint64_t micros) {
@@ -36,9 +36,9 @@ std::uint64_t DurationHistogram::percentile(double fraction) const {
   std::uint64_t seen = 0;
   for (int b = 0; b < kBuckets; ++b) {
     seen += buckets_[static_cast<std::size_t>(b)];
-    if (seen >= rank) return lowestOf(b);
+    if (seen >= rank) return middleOf(b);
   }
-  return lowestOf(kBuckets - 1);
+  return middleOf(kBuckets - 1);
 }
 
 void PresentStats::notePresent(std::uint64_t startMicros, std::uint64_t endMicros, std::uint64_t cpuMicros) {

@@ -8,21 +8,23 @@
 
 namespace qj {
 
-// Durations in microseconds, kept in buckets of under 1 % width (exact below 256 us).
+// Durations in microseconds, kept in buckets of under 0.1 % width (exact below 2 ms).
 class DurationHistogram {
  public:
   void add(std::uint64_t micros);
   std::uint64_t count() const { return count_; }
-  // The value under which `fraction` (0..1) of the samples lie, to the bucket's width;
-  // 0 when empty.
+  // The value under which `fraction` (0..1) of the samples lie, to half a bucket's
+  // width; 0 when empty.
   std::uint64_t percentile(double fraction) const;
 
  private:
-  static constexpr int kExact = 256;
-  static constexpr int kSubBuckets = 128;  // per power of two above kExact
-  static constexpr int kBuckets = kExact + 56 * kSubBuckets;
+  static constexpr int kExactBits = 11;
+  static constexpr int kSubBucketBits = 10;  // buckets per power of two above the exact ones
+  static constexpr int kExact = 1 << kExactBits;
+  static constexpr int kSubBuckets = 1 << kSubBucketBits;
+  static constexpr int kBuckets = kExact + (64 - kExactBits) * kSubBuckets;
   static int bucketOf(std::uint64_t micros);
-  static std::uint64_t lowestOf(int bucket);
+  static std::uint64_t middleOf(int bucket);
 
   std::array<std::uint32_t, kBuckets> buckets_{};
   std::uint64_t count_ = 0;

@@ -47,7 +47,7 @@ class SdlDevice final : public Device {
  public:
   SdlDevice() : console_(makeTerminalConsole()), dialogs_(makeDesktopDialogs()) {
     const char* stats = std::getenv("QJ_STATS");
-    statsWanted_ = stats && std::strcmp(stats, "1") == 0;
+    if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>();
   }
 
   ~SdlDevice() override {
@@ -61,7 +61,7 @@ class SdlDevice final : public Device {
       if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
       SDL_Quit();
     }
-    if (statsWanted_) std::fprintf(stderr, "%s\n", stats_.line().c_str());
+    if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
   }
 
   std::uint64_t nowMicros() override {
@@ -155,7 +155,7 @@ class SdlDevice final : public Device {
     auto it = windows_.find(id);
     if (it == windows_.end() || it->second.lost) return;
     const std::uint64_t start = nowMicros();
-    if (present(it->second, pixels) && statsWanted_) stats_.notePresent(start, nowMicros(), processCpuMicros());
+    if (present(it->second, pixels) && stats_) stats_->notePresent(start, nowMicros(), processCpuMicros());
   }
 
   // Asked for every sprite drawn, so it reads the state the events left and takes none:
@@ -403,8 +403,7 @@ class SdlDevice final : public Device {
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
-  bool statsWanted_ = false;
-  PresentStats stats_;
+  std::unique_ptr<PresentStats> stats_;  // with QJ_STATS=1
 };
 
 }  // namespace
