@@ -22,6 +22,19 @@ inline std::uint16_t rgb565From888(std::uint32_t p) {
   return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
 }
 
+// The row loops, built for AVX2 too (its gathers pick the columns eight at a time) and
+// used where the processor has it.
+__attribute__((target_clones("avx2", "default")))
+void widenRow(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int count) {
+  for (int x = 0; x < count; ++x) to[x] = rgb888From565(from[x]);
+}
+
+__attribute__((target_clones("avx2", "default")))
+void pickColumns(const std::uint32_t* __restrict from, const std::int32_t* __restrict columns,
+                 std::uint32_t* __restrict to, int count) {
+  for (int i = 0; i < count; ++i) to[i] = from[columns[i]];
+}
+
 }  // namespace
 
 PictureRect fitPicture(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
@@ -86,21 +99,17 @@ void FrameScaler::scale(const Surface& source, const PixelTarget& target, Pictur
       if (oneToOne) {
         std::memcpy(d, s + firstSourceColumn, rowBytes);
       } else {
-        const std::int32_t* map = columns_.data();
-        for (int i = 0; i < columns; ++i) d[i] = s[map[i]];
+        pickColumns(s, columns_.data(), d, columns);
       }
     } else if (source.format == PixelFormat::Rgb565 && to32) {
       const auto* s = reinterpret_cast<const std::uint16_t*>(in);
       auto* d = reinterpret_cast<std::uint32_t*>(out);
       if (oneToOne) {
-        for (int i = 0; i < columns; ++i) d[i] = rgb888From565(s[firstSourceColumn + i]);
+        widenRow(s + firstSourceColumn, d, columns);
       } else {
-        // Convert the source row first (its pixels once each, a loop the compiler
-        // vectorises), then pick from it.
-        std::uint32_t* row = convertedRow_.data();
-        for (int x = 0; x < source.width; ++x) row[x] = rgb888From565(s[x]);
-        const std::int32_t* map = columns_.data();
-        for (int i = 0; i < columns; ++i) d[i] = row[map[i]];
+        // Widen the source row first (its pixels once each), then pick from it.
+        widenRow(s, convertedRow_.data(), source.width);
+        pickColumns(convertedRow_.data(), columns_.data(), d, columns);
       }
     } else if (source.format == PixelFormat::Rgb565) {  // 16 to 16 bits
       const auto* s = reinterpret_cast<const std::uint16_t*>(in);
