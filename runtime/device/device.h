@@ -44,6 +44,15 @@ enum EventCode : int {
   kEventButtonUp = 0x202,
 };
 
+// One window event: its code and what it carries (for kEventChar, the typed characters,
+// one byte each, Latin-1).
+struct WindowEvent {
+  WindowEvent(int eventCode = kEventNone, std::string eventText = {})  // NOLINT: from a code
+      : code(eventCode), text(std::move(eventText)) {}
+  int code;
+  std::string text;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -72,8 +81,8 @@ class Device {
   virtual bool mousePosition(int id, int& x, int& y) = 0;
 
   // ---- Events and keys ----
-  // Takes the next pending event (waiting for one when `wait`), 0 when none.
-  virtual int nextEvent(bool wait) = 0;
+  // Takes the next pending event (waiting for one when `wait`); code 0 when none.
+  virtual WindowEvent nextEvent(bool wait) = 0;
   // Brings the key state up to date without taking events off the queue.
   virtual void pumpInput() = 0;
   virtual bool scanCodeDown(int scanCode) = 0;  // by key position; 1..255

@@ -4,15 +4,10 @@
 
 using namespace qj;
 
-namespace {
-constexpr int kFormat565 = 3;
-constexpr int kFormatXrgb = 7;
-}  // namespace
-
 int PixelBufferFormat() {
   const Surface* s = drawingSurface();
-  if (!s) return 0;
-  return s->format == PixelFormat::Rgb888 ? kFormatXrgb : kFormat565;
+  if (!s) return kPixelNone;
+  return s->format == PixelFormat::Rgb888 ? kPixelXrgb32 : kPixel565;
 }
 
 std::uint8_t* PixelBufferAddress() {

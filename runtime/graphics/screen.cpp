@@ -122,7 +122,7 @@ void PresentFrame(int sync) {
   Device& d = device();
   if (screen.fullScreen) {
     // Pending window events are handled here; a close request ends the program.
-    for (int e; (e = d.nextEvent(false)) != kEventNone;)
+    for (int e; (e = d.nextEvent(false).code) != kEventNone;)
       if (e == kEventClose) endProgram(0);
   }
   waitForFrameRate(screen);

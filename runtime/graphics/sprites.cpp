@@ -31,7 +31,7 @@ int MakeSprite(int sprite, int width, int height, int flags) {
   if (!s) return 0;
   s->pixels = std::move(pixels);
   s->flags = flags;
-  return sprite;
+  return sprite == 0 ? 1 : sprite;
 }
 
 void SetSpriteKeyColour(int sprite, int colour) {

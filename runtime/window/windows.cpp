@@ -59,8 +59,8 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   return encodeHandle(HandleKind::Window, number);
 }
 
-int NextWindowEvent() { return device().nextEvent(false); }
-int AwaitWindowEvent() { return device().nextEvent(true); }
+int NextWindowEvent() { return device().nextEvent(false).code; }
+int AwaitWindowEvent() { return device().nextEvent(true).code; }
 
 void SetWindowCaption(int window, const std::string& text) {
   if (windows().find(window)) device().setCaption(window, text);

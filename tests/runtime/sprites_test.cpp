@@ -10,7 +10,7 @@ int screenColour(int x, int y) {
 }
 
 void paintSprite(int n, int w, int h, int colour) {
-  ASSERT_TRUE(MakeSprite(n, w, h) || n == 0);
+  ASSERT_NE(MakeSprite(n, w, h), 0);
   ASSERT_TRUE(BeginDrawing(SpriteTarget(n)));
   FillBox(0, 0, w, h, colour);
   EndDrawing();
@@ -80,6 +80,7 @@ TEST_F(SpritesTest, BadSizesAndNumbersFail) {
   EXPECT_EQ(MakeSprite(1, 1 << 30, 1 << 30), 0);
   EXPECT_EQ(MakeSprite(-5, 4, 4), 0);
   EXPECT_EQ(SpriteTarget(1), 0);
+  EXPECT_NE(MakeSprite(0, 4, 4), 0);  // success is nonzero for sprite 0 too
   const int fresh = MakeSprite(-1, 4, 4);
   EXPECT_GT(fresh, 0);
   EXPECT_NE(SpriteTarget(fresh), 0);

@@ -118,15 +118,15 @@ bool HeadlessDevice::mousePosition(int id, int& x, int& y) {
   return true;
 }
 
-int HeadlessDevice::nextEvent(bool wait) {
+WindowEvent HeadlessDevice::nextEvent(bool wait) {
   noteActivity();
   while (events_.empty() && wait) {
     if (!advanceScript()) endProgram(0, true);
   }
   if (events_.empty()) return kEventNone;
-  const int code = events_.front();
+  WindowEvent event = std::move(events_.front());
   events_.pop_front();
-  return code;
+  return event;
 }
 
 bool HeadlessDevice::scanCodeDown(int scanCode) {
@@ -195,7 +195,7 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::Line:
         for (char c : e.text) typed_.push_back(c);
         if (e.kind == ScriptEvent::Line) typed_.push_back('\r');
-        events_.push_back(kEventChar);
+        events_.push_back(WindowEvent(kEventChar, e.text));
         break;
       case ScriptEvent::Choose: dialogAnswers_.push_back(e.text); break;
       case ScriptEvent::Cancel: dialogAnswers_.push_back(""); break;

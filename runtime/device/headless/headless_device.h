@@ -74,7 +74,7 @@ class HeadlessDevice final : public Device {
   bool windowPosition(int id, int& x, int& y) override;
   bool mousePosition(int id, int& x, int& y) override;
 
-  int nextEvent(bool wait) override;
+  WindowEvent nextEvent(bool wait) override;
   void pumpInput() override {}
   bool scanCodeDown(int scanCode) override;
   bool virtualKeyDown(int virtualKey) override;
@@ -102,7 +102,7 @@ class HeadlessDevice final : public Device {
   // Adds an event to the script while the program runs (a test steering a program by
   // what its frames show); an event for a frame already begun acts at the next frame.
   void addScriptEvent(const ScriptEvent& event);
-  void pushEvent(int code) { events_.push_back(code); }
+  void pushEvent(WindowEvent event) { events_.push_back(std::move(event)); }
   void setWindowFocus(int id, bool focused);
   void noteMessage(const std::string& line) { result_.messages.push_back(line); }
 
@@ -128,7 +128,7 @@ class HeadlessDevice final : public Device {
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> virtualDown_{};
   int mouseX_ = -1, mouseY_ = -1;
-  std::deque<int> events_;
+  std::deque<WindowEvent> events_;
   std::deque<char> typed_;
   std::deque<std::string> dialogAnswers_;
   std::unique_ptr<HeadlessConsole> console_;

@@ -24,6 +24,25 @@ namespace qj {
 
 namespace {
 
+// Typed text as the programs take it: one byte per character, Latin-1; characters
+// beyond Latin-1 are dropped.
+std::string latin1OfUtf8(const char* utf8) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
+    if (*p < 0x80) {
+      out.push_back(static_cast<char>(*p++));
+    } else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
+      const unsigned code = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      if (code >= 0x80 && code <= 0xFF) out.push_back(static_cast<char>(code));
+      p += 2;
+    } else {
+      ++p;
+      while ((*p & 0xC0) == 0x80) ++p;
+    }
+  }
+  return out;
+}
+
 // The display path: each frame is written once, by our scaler, straight into the window
 // system's own pixels (SDL's window surface, on X11 a shared-memory image), and handed
 // to the window system. No GPU API is in between: the pixels shown are the frame's.
@@ -184,7 +203,7 @@ class SdlDevice final : public Device {
     return x >= 0 && y >= 0 && x < it->second.width && y < it->second.height;
   }
 
-  int nextEvent(bool wait) override {
+  WindowEvent nextEvent(bool wait) override {
     pumpInput();
     while (queue_.empty() && wait) {
       SDL_Event e;
@@ -193,9 +212,9 @@ class SdlDevice final : public Device {
       noteLostWindows();
     }
     if (queue_.empty()) return kEventNone;
-    const int code = queue_.front();
+    WindowEvent event = std::move(queue_.front());
     queue_.pop_front();
-    return code;
+    return event;
   }
 
   void pumpInput() override {
@@ -362,7 +381,7 @@ class SdlDevice final : public Device {
         queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
         break;
       }
-      case SDL_TEXTINPUT: queue_.push_back(kEventChar); break;
+      case SDL_TEXTINPUT: queue_.push_back(WindowEvent(kEventChar, latin1OfUtf8(e.text.text))); break;
       case SDL_MOUSEMOTION: queue_.push_back(kEventMouseMove); break;
       case SDL_MOUSEBUTTONDOWN: queue_.push_back(kEventButtonDown); break;
       case SDL_MOUSEBUTTONUP: queue_.push_back(kEventButtonUp); break;
@@ -396,7 +415,7 @@ class SdlDevice final : public Device {
   bool videoUp_ = false;
   bool videoFailed_ = false;
   std::map<int, SdlWindow> windows_;
-  std::deque<int> queue_;
+  std::deque<WindowEvent> queue_;
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> scanPressed_{};  // went down since the last snapshot asked
   std::array<bool, 256> virtualDown_{};

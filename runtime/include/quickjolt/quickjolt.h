@@ -1,19 +1,38 @@
 // The Quickjolt runtime: every operation a program of the collection may call.
 //
+// Usage: a program prepares what it needs (InitSpriteSystem, InitKeyboardInput, fonts),
+// opens its output (OpenFullScreen, OpenAppWindow + OpenScreenInWindow, ConsoleOpen),
+// builds what it draws from, and loops: poll input, draw, PresentFrame. The system calls
+// it makes directly (Sleep, GetTickCount, GetAsyncKeyState, ...) are in system.h, which
+// this header includes.
+//
 // Positions are integer pixels, origin top-left, y down; a position is the top-left
 // corner of what is placed. Colours are colour integers red + green*256 + blue*65536,
 // each component 0..255. Objects (sprites, fonts, windows, files) are small numbers the
-// program chooses from 0; -1 asks for a new number, which is returned. Operations
-// report failure by returning 0 and never crash on bad arguments.
+// program chooses from 0.
+//
+// Success and new numbers, one rule: an operation that makes object n returns nonzero
+// on success and 0 on failure; given -1 it takes the lowest free number from 1 and
+// returns that number (never 0), or 0 on failure. Operations never crash on bad
+// arguments (unknown numbers, huge or negative sizes, far-off coordinates) and never
+// write outside a buffer.
+//
+// The end of a program: when its output is closed (the window's close box, Ctrl+C in a
+// console) or cannot be used any more, the runtime ends the program from inside the
+// operation that found out, by throwing qj::ProgramEnded through the program's code to
+// the runtime's own caller. It is the one exception the runtime throws; programs never
+// catch it, and need not clean up: the runtime releases everything the run made.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-using Handle = std::intptr_t;  // a system handle (window, font); 0 is none
+using Handle = std::intptr_t;  // a handle (window, font, drawing target); 0 is none
 
 // ---- Colours --------------------------------------------------------------------
-int MakeColour(int red, int green, int blue);  // components clamped to 0..255
+// Plain arithmetic, without clamping: a component beyond 0..255 carries into (or
+// borrows from) its neighbour, as the sum red + green*256 + blue*65536 does.
+int MakeColour(int red, int green, int blue);
 
 // ---- Preparation ----------------------------------------------------------------
 int InitSpriteSystem();    // nonzero on success
@@ -52,9 +71,17 @@ void SetDrawingMode(int flags);       // 1 transparent text background, 2 invert
 enum { kTransparentText = 1, kInvertDestination = 2, kOutlinedShapes = 4 };
 
 // ---- Direct pixel memory of the current target (valid until EndDrawing) ----------
-// 1 palettised, 2 16-bit 5-5-5, 3 16-bit 5-6-5, 4 24-bit red lowest, 5 24-bit red
-// highest, 6 32-bit red in the lowest byte, 7 32-bit 0x00RRGGBB; 0 without pixel memory.
-int PixelBufferFormat();
+enum PixelFormatCode {
+  kPixelNone = 0,        // no pixel memory (no current target)
+  kPixelPalettised = 1,  // 8-bit palette indexes
+  kPixel555 = 2,         // 16-bit 0RRRRRGGGGGBBBBB
+  kPixel565 = 3,         // 16-bit RRRRRGGGGGGBBBBB
+  kPixelRgb24 = 4,       // 24-bit, red in the lowest byte
+  kPixelBgr24 = 5,       // 24-bit, red in the highest byte
+  kPixelRgbx32 = 6,      // 32-bit, red in the lowest byte
+  kPixelXrgb32 = 7,      // 32-bit 0x00RRGGBB
+};
+int PixelBufferFormat();             // the current target's PixelFormatCode
 std::uint8_t* PixelBufferAddress();  // first byte of the top row; nullptr without one
 int PixelBufferPitch();              // bytes from one row to the next; 0 without one
 
@@ -74,9 +101,9 @@ Handle FontHandle(int font);  // 0 when font n is not loaded
 void UseFont(Handle font);    // selects a font for the current target; -1 the default font
 
 // ---- Sprites --------------------------------------------------------------------
-// Sprite n of w x h pixels (1..16384 each), black, with black as key colour. `flags`
-// is accepted for compatibility. Returns n (or the new number for -1), 0 on failure
-// (for sprite 0 success is also 0: test with SpriteTarget).
+// Sprite n of w x h pixels (1..16384 each), black, with black as key colour. The flags
+// are kept with the sprite (kTextureSprite: the sprite can be a 3D sprite's texture).
+enum { kTextureSprite = 4 };
 int MakeSprite(int sprite, int width, int height, int flags = 0);
 void SetSpriteKeyColour(int sprite, int colour);
 void ShowSprite(int sprite, int x, int y);       // plain copy to the back buffer, clipped
@@ -115,8 +142,8 @@ void SetWindowBackground(int window, int colour);  // -1: the system default
 int WindowMouseX(int window);  // cursor in client pixels, -1 outside the client area
 int WindowMouseY(int window);
 Handle WindowHandle(int window);  // 0 when window n is not open
-int WindowLeft(int window);       // desktop position of the client area
-int WindowTop(int window);
+int WindowLeft(int window);       // desktop position of the window's outer top-left corner
+int WindowTop(int window);        // (its frame included); 0 when window n is not open
 
 // ---- Console (a character grid: one byte and one attribute per cell) --------------
 // Colour indexes 0..15 in text-console order: 0 black, 1 dark blue, 2 dark green,
@@ -151,8 +178,4 @@ enum { kMessageNoIcon = 0, kMessageErrorIcon = 16 };
 // A modal box with an OK button (single carriage returns break lines); the button.
 int ShowMessageBox(const std::string& title, const std::string& text, int flags);
 
-// ---- System functions -------------------------------------------------------------
-void Sleep(int milliseconds);
-std::uint32_t GetTickCount();        // milliseconds since the system started
-enum { VK_RETURN = 13, VK_ESCAPE = 27 };
-short GetAsyncKeyState(int virtualKey);  // nonzero (high bit) while the key is down
+#include "quickjolt/system.h"

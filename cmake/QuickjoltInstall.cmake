@@ -1,0 +1,78 @@
+# What `cmake --install` puts under the prefix: every program with qjrecord and vxcheck in
+# bin/, the runtime as one archive lib/libquickjolt.a with its headers in include/quickjolt/,
+# a CMake package (find_package(Quickjolt) gives Quickjolt::quickjolt) and a pkg-config file.
+# Included at the end of the top-level list, when every program and area is known.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The runtime: the objects of every area in one archive, so that users link one library.
+get_property(area_targets GLOBAL PROPERTY QJ_AREA_TARGETS)
+set(area_objects $<TARGET_OBJECTS:quickjolt>)
+set(system_libraries "")
+foreach(area IN LISTS area_targets)
+  list(APPEND area_objects $<TARGET_OBJECTS:${area}>)
+  get_target_property(area_links ${area} LINK_LIBRARIES)
+  foreach(link IN LISTS area_links)
+    # Imported libraries of the system (SDL2::SDL2, PkgConfig::GTK3, ...), not our areas.
+    if(link MATCHES "::" AND NOT link IN_LIST system_libraries)
+      list(APPEND system_libraries ${link})
+    endif()
+  endforeach()
+endforeach()
+add_library(quickjolt_package STATIC ${area_objects})
+set_target_properties(quickjolt_package PROPERTIES
+  OUTPUT_NAME quickjolt EXPORT_NAME quickjolt LINKER_LANGUAGE CXX
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+target_include_directories(quickjolt_package INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_features(quickjolt_package INTERFACE cxx_std_20)
+foreach(link IN LISTS system_libraries)
+  target_link_libraries(quickjolt_package INTERFACE $<LINK_ONLY:${link}>)
+endforeach()
+
+install(TARGETS quickjolt_package EXPORT QuickjoltTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/include/quickjolt
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT QuickjoltTargets NAMESPACE Quickjolt::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quickjolt)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/package/QuickjoltConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/package/QuickjoltConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quickjolt)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/QuickjoltConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/package/QuickjoltConfig.cmake
+              ${CMAKE_BINARY_DIR}/package/QuickjoltConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quickjolt)
+
+# pkg-config: the system libraries by their pkg-config names, and the prefix found from
+# the file's own place, so the installed tree can be moved.
+file(RELATIVE_PATH QJ_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
+set(QJ_PC_REQUIRES "sdl2 freetype2 fontconfig gtk+-3.0 ncurses x11")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt.pc.in
+               ${CMAKE_BINARY_DIR}/package/quickjolt.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/quickjolt.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The programs and the tools.
+get_property(qj_programs GLOBAL PROPERTY QJ_PROGRAMS)
+set(program_targets "")
+foreach(program IN LISTS qj_programs)
+  string(REGEX REPLACE ":.*" "" program_name "${program}")
+  list(APPEND program_targets ${program_name})
+endforeach()
+install(TARGETS ${program_targets} qjrecord vxcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Desktop entries and icons of the graphical programs that are built, and the manuals.
+foreach(program_name IN LISTS program_targets)
+  set(entry ${PROJECT_SOURCE_DIR}/data/applications/quickjolt-${program_name}.desktop)
+  set(icon ${PROJECT_SOURCE_DIR}/data/icons/quickjolt-${program_name}.png)
+  if(EXISTS ${entry})
+    install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  endif()
+  if(EXISTS ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+  endif()
+endforeach()
+file(GLOB manuals ${PROJECT_SOURCE_DIR}/docs/man/*.1)
+install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

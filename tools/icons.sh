@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes data/icons/quickjolt-<program>.png (128 x 128) for every graphical program with a
+# desktop entry in data/applications/: the middle square of its gallery picture
+# (docs/gallery/<program>.png, made by tools/gallery.sh from its recorded frames), scaled
+# down. The validator, which has no frame of its own, gets a drawn check mark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+/usr/bin/python3 - <<'PYTHON'
+import glob, os
+from PIL import Image, ImageDraw
+
+SIZE = 128
+for entry in sorted(glob.glob("data/applications/quickjolt-*.desktop")):
+    name = os.path.basename(entry)[len("quickjolt-"):-len(".desktop")]
+    out = f"data/icons/quickjolt-{name}.png"
+    frame = f"docs/gallery/{name}.png"
+    if name == "validator":
+        icon = Image.new("RGBA", (SIZE, SIZE), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(icon)
+        draw.rounded_rectangle([16, 8, 112, 120], radius=10, fill=(245, 245, 240), outline=(60, 60, 60), width=4)
+        for y in range(28, 64, 12):
+            draw.line([32, y, 96, y], fill=(150, 150, 150), width=4)
+        draw.line([36, 86, 56, 104, 96, 64], fill=(0, 150, 60), width=10)
+    elif os.path.exists(frame):
+        picture = Image.open(frame).convert("RGB")
+        side = min(picture.size)
+        left, top = (picture.width - side) // 2, (picture.height - side) // 2
+        icon = picture.crop((left, top, left + side, top + side)).resize((SIZE, SIZE), Image.LANCZOS)
+    else:
+        print(f"{name}: no gallery picture yet, no icon")
+        continue
+    icon.save(out)
+    print(f"{name}: {out}")
+PYTHON
