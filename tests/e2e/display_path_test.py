@@ -186,8 +186,10 @@ class DisplayPath(unittest.TestCase):
                     process, window = self.start(session, name)
                     time.sleep(1.0)
                     session.focus(window)
-                    # Down and up 12 ms apart: shorter than a frame.
-                    session.run(["xdotool", "keydown", "Escape", "sleep", "0.012", "keyup", "Escape"])
+                    # Down and up 5 ms apart (xdotool adds no delay of its own): within
+                    # one frame, so that no snapshot sees the key down.
+                    session.run(["xdotool", "keydown", "--delay", "0", "Escape", "sleep", "0.005",
+                                 "keyup", "--delay", "0", "Escape"])
                     self.assertEqual(wait_exit(process, timeout=5), 0)
                     process.stdout.close()
                     process.stderr.close()
