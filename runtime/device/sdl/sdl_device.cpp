@@ -399,6 +399,9 @@ class SdlDevice final : public Device {
             }
             queue_.push_back(kEventActivate);
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (w) w->barsPaintedOn = nullptr;  // a new window surface comes with the size
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
             if (w) showAgain(*w);  // the window's content stays
             queue_.push_back(kEventPaint);
