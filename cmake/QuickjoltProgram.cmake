@@ -14,4 +14,29 @@ function(quickjolt_program name entry)
   target_link_libraries(${name} PRIVATE ${name}_program)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_property(GLOBAL APPEND PROPERTY QJ_PROGRAMS "${name}:${entry}")
+  quickjolt_register_group(${name})
+endfunction()
+
+# The program's group is the top folder it lives in (games, effects, windows, validator,
+# console): the test lists and tools/run.sh pick programs by it.
+function(quickjolt_register_group name)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" group "${relative}")
+  set_property(GLOBAL APPEND PROPERTY QJ_PROGRAM_GROUPS "${name}:${group}")
+endfunction()
+
+# quickjolt_program_libraries(VAR GROUP...): the NAME_program libraries of every
+# registered program of those groups, so a test of a group links each new program.
+function(quickjolt_program_libraries var)
+  get_property(groups GLOBAL PROPERTY QJ_PROGRAM_GROUPS)
+  set(libraries "")
+  foreach(entry IN LISTS groups)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 program_name)
+    list(GET parts 1 program_group)
+    if(program_group IN_LIST ARGN)
+      list(APPEND libraries ${program_name}_program)
+    endif()
+  endforeach()
+  set(${var} ${libraries} PARENT_SCOPE)
 endfunction()

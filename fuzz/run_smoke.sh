@@ -9,7 +9,7 @@ seconds=${QJ_FUZZ_SECONDS:-30}
 cmake -S "$source_dir/fuzz" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build_dir.configure.log" 2>&1 ||
   { cat "$build_dir.configure.log"; exit 1; }
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" --target validator_fuzz -j 4
 
 # Seeds: the first byte picks the reader's buffer size, the rest is the file.
 corpus="$build_dir/corpus"

@@ -15,6 +15,11 @@ butterfly       480     1     1 down Left|40 up Left
 starlogo        45      1
 pulseletters    60      1
 plasma          30      1
+glyphrain       30      1
+zoomtitle       60      1
+twister         60      1
+scroller        200     1
+welcomedots     60      1     20 down a|21 up a
 TABLE
 }
 default_frames=60

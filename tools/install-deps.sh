@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake pkg-config git
   # runtime libraries
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libgtk-3-dev
+  libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libgtk-3-dev
   libncurses-dev
   # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback
   fonts-liberation2 fonts-dejavu-core fontconfig

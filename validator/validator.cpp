@@ -11,14 +11,6 @@ const std::string kTitle(contest::kProgramTitle);
 const std::string kPattern(contest::kSourcePattern);
 constexpr int kSourceFile = 1;
 
-// The text without the blanks (character 32) at its start and end; tabs stay. Trimmed
-// in place, so a huge line is never held twice.
-std::string trimBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
-}
-
 }  // namespace
 
 int validatorMain() {
@@ -29,9 +21,17 @@ int validatorMain() {
   // A file that cannot be opened has no figures to report.
   if (!OpenForReading(kSourceFile, sourcePath)) return 0;
 
+  // Each line is scanned as it is read, never held: its length and what the strip
+  // passes leave are all the figures need, so a line of any length costs no memory.
+  // A line that does not decode counts as an empty one.
   contest::SourceCheck check;
   while (!check.allCategoriesLost() && !AtEndOfFile(kSourceFile)) {
-    check.addWorkingLine(trimBlanks(ReadTextLine(kSourceFile, kTextUtf8)));
+    contest::LineScan line;
+    const bool decoded = ReadTextLineInParts(kSourceFile, kTextUtf8, [&line](std::string_view chars) {
+      line.feed(chars);
+      return !line.settled();
+    });
+    check.addLine(decoded ? line : contest::LineScan{});
   }
   CloseFileHandle(kSourceFile);
 

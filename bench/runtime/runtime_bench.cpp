@@ -1,20 +1,24 @@
 // Pixels per second of the runtime's drawing operations on an 800 x 600 screen, each beside
-// the SDL2 software path that does the same work on an SDL_Surface of the same pixel format.
-// Before anything is timed every pair draws the same placements on both surfaces and the
-// pixels are compared; after the run a table pairs the rows: ours, SDL's and ours/SDL.
+// two peers doing the same work: the SDL2 software path a user would pick, on an SDL_Surface
+// of the same pixel format, and the plain row loop a user would write on a pixel array of
+// their own. Before anything is timed every row draws the same placements on all three and
+// the pixels are compared; after the run a table gives each row's three rates and ours
+// against each peer.
 //
-// SDL's side of each row:
-//   FillBox          SDL_FillRect
+// The peers of each row (SDL's; the plain loop's):
+//   FillBox          SDL_FillRect; std::fill_n per row
 //   FillCircle       SDL_FillRects with the disc's row spans worked out beforehand, so only
-//                    the filling is timed on SDL's side (SDL has no circle of its own)
-//   ShowSprite       SDL_BlitSurface from a surface of the same format
-//   ShowSpriteKeyed  SDL_BlitSurface from a surface with SDL_SetColorKey
-//   DrawTextAt       SDL_FillRect for the background, then SDL_BlitSurface of one colour-keyed
-//                    surface per character, made beforehand from the same glyphs (SDL_ttf is
-//                    not available, and would cost more: this is the bitmap-font path)
-//   ClearFrame       SDL_FillRect of the whole surface
-// Below the table, for reference and outside the goal: the keyed rows against SDL's
-// run-length encoded colour key (SDL_RLEACCEL), which skips transparent runs whole.
+//                    the filling is timed (SDL has no circle of its own); std::fill_n per span
+//   ShowSprite       SDL_BlitSurface from a surface of the same format; memcpy per row
+//   ShowSpriteKeyed  SDL_BlitSurface from a surface with a run-length encoded colour key
+//                    (SDL_RLEACCEL), which skips transparent runs whole; per row, each pixel
+//                    that is not the key copied
+//   DrawTextAt       SDL_FillRect for the background, then SDL_BlitSurface of one run-length
+//                    encoded colour-keyed surface per character, made beforehand from the same
+//                    glyphs (SDL_ttf is not available, and would cost more: this is the
+//                    bitmap-font path); std::fill_n per row, then the keyed loop per glyph
+//   ClearFrame       SDL_FillRect of the whole surface; std::fill_n per row
+// Below the table, for reference: the keyed rows against SDL's colour key without RLE.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +35,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "graphics/blend_rows.h"
 #include "graphics/font.h"
 #include "quickjolt/quickjolt.h"
 
@@ -45,6 +50,12 @@ constexpr int kPlainSprite = 1;      // sprite numbers start here, one per size
 const char* const kText = "Score 004250   Lives 3   Level 12";
 
 SDL_Surface* sdlScreen = nullptr;
+
+// The plain loops' screen: 32-bit pixels 0x00RRGGBB, as ours and SDL's.
+struct PlainScreen {
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
+  std::uint32_t* row(int y) { return pixels.data() + std::size_t(y) * kScreenWidth; }
+} plainScreen;
 
 struct Point {
   int x, y;
@@ -96,40 +107,51 @@ struct Pair {
 };
 std::vector<Pair> pairs, references;
 
-// Both sides draw every placement over the same ground; true when the pictures agree.
-template <class Ours, class Sdl>
-bool drawSamePixels(const Ours& ours, const Sdl& sdl) {
-  ClearFrame(kGroundColour);
-  SDL_FillRect(sdlScreen, nullptr, sdlPixel(kGroundColour));
-  for (int i = 0; i < kPlacements; ++i) {
-    ours(i);
-    sdl(i);
-  }
+// Our screen's pixels agree with the rows at `other`, `pitch` bytes apart.
+bool sameAsOurs(const void* other, std::size_t pitch) {
   const std::uint8_t* ourRows = PixelBufferAddress();
-  const auto* sdlRows = static_cast<const std::uint8_t*>(sdlScreen->pixels);
+  const auto* otherRows = static_cast<const std::uint8_t*>(other);
   for (int y = 0; y < kScreenHeight; ++y)
-    if (std::memcmp(ourRows + std::size_t(y) * PixelBufferPitch(),
-                    sdlRows + std::size_t(y) * sdlScreen->pitch, kScreenWidth * 4) != 0)
+    if (std::memcmp(ourRows + std::size_t(y) * PixelBufferPitch(), otherRows + y * pitch,
+                    kScreenWidth * 4) != 0)
       return false;
   return true;
 }
 
-template <class Ours, class Sdl>
-void addPair(const std::string& operation, const std::string& size, std::int64_t pixels,
-             Ours ours, Sdl sdl) {
-  pairs.push_back({operation, size, drawSamePixels(ours, sdl), ""});
+// Every side draws every placement over the same ground; true when the pictures agree (the
+// plain loop's unless `plain` is nullptr).
+template <class Ours, class Sdl, class Plain>
+bool drawSamePixels(const Ours& ours, const Sdl& sdl, const Plain* plain) {
+  ClearFrame(kGroundColour);
+  SDL_FillRect(sdlScreen, nullptr, sdlPixel(kGroundColour));
+  std::fill(plainScreen.pixels.begin(), plainScreen.pixels.end(), sdlPixel(kGroundColour));
+  for (int i = 0; i < kPlacements; ++i) {
+    ours(i);
+    sdl(i);
+    if (plain) (*plain)(i);
+  }
+  return sameAsOurs(sdlScreen->pixels, sdlScreen->pitch) &&
+         (!plain || sameAsOurs(plainScreen.pixels.data(), kScreenWidth * 4));
+}
+
+template <class Ours, class Sdl, class Plain>
+void addRow(const std::string& operation, const std::string& size, std::int64_t pixels,
+            Ours ours, Sdl sdl, Plain plain) {
+  pairs.push_back({operation, size, drawSamePixels(ours, sdl, &plain), ""});
   const std::string name = operation + "/" + size;
   benchmark::RegisterBenchmark((name + "/ours").c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, ours); });
   benchmark::RegisterBenchmark((name + "/SDL").c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
+  benchmark::RegisterBenchmark((name + "/plain").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, plain); });
 }
 
-// A second SDL path for a pair already added, shown below the table.
+// A second SDL path for a row already added, shown below the table.
 template <class Ours, class Sdl>
 void addReference(const std::string& operation, const std::string& size, std::int64_t pixels,
                   const std::string& variant, Ours ours, Sdl sdl) {
-  references.push_back({operation, size, drawSamePixels(ours, sdl), variant});
+  references.push_back({operation, size, drawSamePixels(ours, sdl, static_cast<const Sdl*>(nullptr)), variant});
   benchmark::RegisterBenchmark((operation + "/" + size + "/SDL " + variant).c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
 }
@@ -173,38 +195,40 @@ class PairingReporter : public benchmark::ConsoleReporter {
 
 std::string perSecond(double rate) {
   char text[32];
-  std::snprintf(text, sizeof text, "%8.1f M", rate / 1e6);
+  std::snprintf(text, sizeof text, "%9.1f M", rate / 1e6);
   return text;
 }
 
-// Returns false when a pair drew different pixels.
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Returns false when a row's sides drew different pixels.
 bool printTable(PairingReporter& reporter) {
-  std::vector<double> ratios;
-  std::string lowestRow;
+  std::vector<double> toSdl, toPlain;
   bool allSame = true;
-  std::printf("\n%-16s %-9s %14s %14s %9s  %s\n", "operation", "size", "ours px/s", "SDL px/s",
-              "ours/SDL", "same pixels");
+  std::printf("\n%-16s %-9s %11s %11s %11s %9s %9s  %s\n", "operation", "size", "ours px/s",
+              "SDL px/s", "plain px/s", "ours/SDL", "ours/plain", "same pixels");
   for (const Pair& p : pairs) {
     const std::string name = p.operation + "/" + p.size;
     const double ours = reporter.rateOf(name + "/ours"), sdl = reporter.rateOf(name + "/SDL");
+    const double plain = reporter.rateOf(name + "/plain");
     allSame = allSame && p.samePixels;
-    if (ours <= 0 || sdl <= 0) continue;
-    const double ratio = ours / sdl;
-    if (ratios.empty() || ratio < *std::min_element(ratios.begin(), ratios.end()))
-      lowestRow = p.operation + " " + p.size;
-    ratios.push_back(ratio);
-    std::printf("%-16s %-9s %14s %14s %8.2fx  %s\n", p.operation.c_str(), p.size.c_str(),
-                perSecond(ours).c_str(), perSecond(sdl).c_str(), ratio,
-                p.samePixels ? "yes" : "NO");
+    if (ours <= 0 || sdl <= 0 || plain <= 0) continue;
+    toSdl.push_back(ours / sdl);
+    toPlain.push_back(ours / plain);
+    std::printf("%-16s %-9s %11s %11s %11s %8.2fx %9.2fx  %s\n", p.operation.c_str(),
+                p.size.c_str(), perSecond(ours).c_str(), perSecond(sdl).c_str(),
+                perSecond(plain).c_str(), ours / sdl, ours / plain, p.samePixels ? "yes" : "NO");
   }
-  if (!ratios.empty()) {
-    std::vector<double> sorted = ratios;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    std::printf("\nmedian ours/SDL %.2fx, lowest %.2fx (%s) over %zu rows\n", median, sorted[0],
-                lowestRow.c_str(), n);
-  }
+  if (!toSdl.empty())
+    std::printf("\nmedian ours/SDL %.2fx (lowest %.2fx), ours/plain %.2fx (lowest %.2fx) over "
+                "%zu rows\n",
+                medianOf(toSdl), *std::min_element(toSdl.begin(), toSdl.end()),
+                medianOf(toPlain), *std::min_element(toPlain.begin(), toPlain.end()),
+                toSdl.size());
   bool headed = false;
   for (const Pair& p : references) {
     const std::string name = p.operation + "/" + p.size;
@@ -212,14 +236,14 @@ bool printTable(PairingReporter& reporter) {
     const double sdl = reporter.rateOf(name + "/SDL " + p.sdlVariant);
     allSame = allSame && p.samePixels;
     if (ours <= 0 || sdl <= 0) continue;
-    if (!headed) std::printf("\nfor reference, not in the goal:\n");
+    if (!headed) std::printf("\nfor reference:\n");
     headed = true;
     const std::string sdlName = "SDL " + p.sdlVariant;
-    std::printf("%-16s %-9s %14s %14s %8.2fx  %s  (%s)\n", p.operation.c_str(), p.size.c_str(),
-                perSecond(ours).c_str(), perSecond(sdl).c_str(), ours / sdl,
-                p.samePixels ? "yes" : "NO", sdlName.c_str());
+    std::printf("%-16s %-9s %11s %11s %11s %8.2fx %10s  %s  (%s)\n", p.operation.c_str(),
+                p.size.c_str(), perSecond(ours).c_str(), perSecond(sdl).c_str(), "", ours / sdl,
+                "", p.samePixels ? "yes" : "NO", sdlName.c_str());
   }
-  if (!allSame) std::printf("some pairs drew different pixels: their rows compare unlike work\n");
+  if (!allSame) std::printf("some rows drew different pixels: they compare unlike work\n");
   return allSame;
 }
 
@@ -230,12 +254,16 @@ void addFillBoxes() {
   for (const Size size : {Size{8, 8}, Size{64, 32}, Size{256, 256}}) {
     const int w = size.w, h = size.h;
     const Placements at = placementsFor(w, h);
-    addPair("FillBox", sizeName(w, h), std::int64_t(w) * h,
-            [=](int i) { FillBox(at[i].x, at[i].y, w, h, kBoxColour); },
-            [=](int i) {
-              SDL_Rect r{at[i].x, at[i].y, w, h};
-              SDL_FillRect(sdlScreen, &r, pixel);
-            });
+    addRow("FillBox", sizeName(w, h), std::int64_t(w) * h,
+           [=](int i) { FillBox(at[i].x, at[i].y, w, h, kBoxColour); },
+           [=](int i) {
+             SDL_Rect r{at[i].x, at[i].y, w, h};
+             SDL_FillRect(sdlScreen, &r, pixel);
+           },
+           [=](int i) {
+             for (int y = at[i].y; y < at[i].y + h; ++y)
+               std::fill_n(plainScreen.row(y) + at[i].x, w, pixel);
+           });
   }
 }
 
@@ -263,11 +291,15 @@ void addFillCircles() {
     for (const SDL_Rect& s : spans[0]) pixels += s.w;
     std::string size = "r";
     size += std::to_string(r);
-    addPair("FillCircle", size, pixels,
-            [=](int i) { FillCircle(at[i].x + r, at[i].y + r, r, kBoxColour); },
-            [=](int i) {
-              SDL_FillRects(sdlScreen, spans[i].data(), int(spans[i].size()), pixel);
-            });
+    addRow("FillCircle", size, pixels,
+           [=](int i) { FillCircle(at[i].x + r, at[i].y + r, r, kBoxColour); },
+           [=](int i) {
+             SDL_FillRects(sdlScreen, spans[i].data(), int(spans[i].size()), pixel);
+           },
+           [=](int i) {
+             for (const SDL_Rect& span : spans[i])
+               std::fill_n(plainScreen.row(span.y) + span.x, span.w, pixel);
+           });
   }
 }
 
@@ -288,6 +320,24 @@ SDL_Surface* copyOfSprite(int w, int h) {
   return s;
 }
 
+const std::uint32_t* rowOf(const SDL_Surface* s, int y) {
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                std::size_t(y) * s->pitch);
+}
+
+// The keyed copy a user would write: per row, each pixel that is not the key, clipped to
+// the screen.
+void plainKeyedCopy(const SDL_Surface* from, int x, int y, std::uint32_t key) {
+  const int x0 = std::max(x, 0), x1 = std::min(x + from->w, kScreenWidth);
+  const int y0 = std::max(y, 0), y1 = std::min(y + from->h, kScreenHeight);
+  for (int row = y0; row < y1; ++row) {
+    const std::uint32_t* source = rowOf(from, row - y) - x;
+    std::uint32_t* to = plainScreen.row(row);
+    for (int column = x0; column < x1; ++column)
+      if (source[column] != key) to[column] = source[column];
+  }
+}
+
 void addSprites() {
   int number = kPlainSprite;
   for (const Size size : {Size{64, 32}, Size{256, 256}}) {
@@ -297,9 +347,10 @@ void addSprites() {
     BeginDrawing(SpriteTarget(number));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) PlotPixel(x, y, spritePixelColour(x, y, w, h));
-    SDL_Surface* plain = copyOfSprite(w, h);
+    SDL_Surface* unkeyed = copyOfSprite(w, h);
     SDL_Surface* keyed = copyOfSprite(w, h);
     SDL_Surface* runLengths = copyOfSprite(w, h);
+    const SDL_Surface* pixels = copyOfSprite(w, h);  // the plain loops' sprite
     SDL_SetColorKey(keyed, SDL_TRUE, sdlPixel(kKeyColour));
     SDL_SetColorKey(runLengths, SDL_TRUE | SDL_RLEACCEL, sdlPixel(kKeyColour));
     BeginDrawing(ScreenTarget());
@@ -310,14 +361,21 @@ void addSprites() {
       SDL_Rect to{at[i].x, at[i].y, 0, 0};
       SDL_BlitSurface(from, nullptr, sdlScreen, &to);
     };
-    addPair("ShowSprite", sizeName(w, h), std::int64_t(w) * h,
-            [=](int i) { ShowSprite(sprite, at[i].x, at[i].y); },
-            [=](int i) { blit(plain, i); });
+    const std::uint32_t key = sdlPixel(kKeyColour);
+    addRow("ShowSprite", sizeName(w, h), std::int64_t(w) * h,
+           [=](int i) { ShowSprite(sprite, at[i].x, at[i].y); },
+           [=](int i) { blit(unkeyed, i); },
+           [=](int i) {
+             for (int y = 0; y < h; ++y)
+               std::memcpy(plainScreen.row(at[i].y + y) + at[i].x, rowOf(pixels, y),
+                           std::size_t(w) * 4);
+           });
     auto ours = [=](int i) { ShowSpriteKeyed(sprite, at[i].x, at[i].y); };
-    addPair("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h, ours,
-            [=](int i) { blit(keyed, i); });
-    addReference("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h, "RLE", ours,
-                 [=](int i) { blit(runLengths, i); });
+    addRow("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h, ours,
+           [=](int i) { blit(runLengths, i); },
+           [=](int i) { plainKeyedCopy(pixels, at[i].x, at[i].y, key); });
+    addReference("ShowSpriteKeyed", sizeName(w, h), std::int64_t(w) * h, "key without RLE",
+                 ours, [=](int i) { blit(keyed, i); });
   }
 }
 
@@ -366,18 +424,119 @@ void addText() {
       }
     };
   };
+  const GlyphSurfaces glyphPixels = glyphSurfaces(SDL_TRUE);  // the plain loop's glyphs
+  const std::uint32_t key = sdlPixel(kKeyColour);
+  auto plainText = [=](int i) {
+    const qj::Font& font = qj::Font::standard();
+    for (int y = at[i].y; y < at[i].y + h; ++y)
+      std::fill_n(plainScreen.row(y) + at[i].x, w, background);
+    int pen = at[i].x;
+    for (unsigned char c : text) {
+      const qj::Glyph& g = font.glyph(c);
+      if (glyphPixels[c]) plainKeyedCopy(glyphPixels[c], pen + g.left, at[i].y + g.top, key);
+      pen += g.advance;
+    }
+  };
   auto ours = [=](int i) { DrawTextAt(at[i].x, at[i].y, text); };
-  addPair("DrawTextAt", sizeName(w, h), std::int64_t(w) * h, ours,
-          sdlText(glyphSurfaces(SDL_TRUE)));
-  addReference("DrawTextAt", sizeName(w, h), std::int64_t(w) * h, "RLE", ours,
-               sdlText(glyphSurfaces(SDL_TRUE | SDL_RLEACCEL)));
+  addRow("DrawTextAt", sizeName(w, h), std::int64_t(w) * h, ours,
+         sdlText(glyphSurfaces(SDL_TRUE | SDL_RLEACCEL)), plainText);
+  addReference("DrawTextAt", sizeName(w, h), std::int64_t(w) * h, "key without RLE", ours,
+               sdlText(glyphSurfaces(SDL_TRUE)));
 }
 
 void addClearFrame() {
   const std::uint32_t pixel = sdlPixel(kGroundColour);
-  addPair("ClearFrame", sizeName(kScreenWidth, kScreenHeight),
-          std::int64_t(kScreenWidth) * kScreenHeight, [](int) { ClearFrame(kGroundColour); },
-          [=](int) { SDL_FillRect(sdlScreen, nullptr, pixel); });
+  addRow("ClearFrame", sizeName(kScreenWidth, kScreenHeight),
+         std::int64_t(kScreenWidth) * kScreenHeight, [](int) { ClearFrame(kGroundColour); },
+         [=](int) { SDL_FillRect(sdlScreen, nullptr, pixel); },
+         [=](int) {
+           for (int y = 0; y < kScreenHeight; ++y)
+             std::fill_n(plainScreen.row(y), kScreenWidth, pixel);
+         });
+}
+
+// ---- Blends and grabs ----------------------------------------------------------------
+// SDL's nearest work for each, timed the same way. Its blends round by their own rule
+// (alpha out of 255, not intensity out of 256), so their pixels are not compared: these
+// rows have a table of their own.
+//   ShowSpriteBlended  SDL_BlitSurface with SDL_SetSurfaceAlphaMod and SDL_BLENDMODE_BLEND
+//   additive row       SDL_BlitSurface with SDL_BLENDMODE_ADD (the 3D pass's factors 5, 7),
+//                      ours the row loop the 3D pass calls
+//   GrabScreenToSprite SDL_BlitSurface from the screen into a surface of the sprite's size
+
+std::vector<Pair> blendPairs;
+
+template <class Ours, class Sdl>
+void addBlendPair(const std::string& operation, const std::string& size, std::int64_t pixels,
+                  Ours ours, Sdl sdl) {
+  blendPairs.push_back({operation, size, false, ""});
+  const std::string name = operation + "/" + size;
+  benchmark::RegisterBenchmark((name + "/ours").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, ours); });
+  benchmark::RegisterBenchmark((name + "/SDL").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
+}
+
+// A sprite with no black pixel (so that every pixel is mixed on both sides) and its SDL copy.
+SDL_Surface* makeOpaqueSprite(int number, int w, int h) {
+  MakeSprite(number, w, h);
+  BeginDrawing(SpriteTarget(number));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) PlotPixel(x, y, MakeColour(x * 5, y * 3, (x + y) * 2) | 0x010101);
+  SDL_Surface* copy = copyOfSprite(w, h);
+  BeginDrawing(ScreenTarget());
+  return copy;
+}
+
+void addBlends() {
+  int number = 20;
+  for (const Size size : {Size{640, 1}, Size{64, 32}, Size{256, 256}}) {
+    const int w = size.w, h = size.h;
+    const Placements at = placementsFor(w, h);
+    const int sprite = number++;
+    SDL_Surface* blended = makeOpaqueSprite(sprite, w, h);
+    SDL_SetSurfaceBlendMode(blended, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(blended, 125);
+    SDL_Surface* added = makeOpaqueSprite(sprite, w, h);
+    SDL_SetSurfaceBlendMode(added, SDL_BLENDMODE_ADD);
+    auto blit = [at](SDL_Surface* from, int i) {
+      SDL_Rect to{at[i].x, at[i].y, 0, 0};
+      SDL_BlitSurface(from, nullptr, sdlScreen, &to);
+    };
+    addBlendPair("ShowSpriteBlended", sizeName(w, h), std::int64_t(w) * h,
+                 [=](int i) { ShowSpriteBlended(sprite, at[i].x, at[i].y, 125); },
+                 [=](int i) { blit(blended, i); });
+    const std::uint8_t* from = static_cast<const std::uint8_t*>(added->pixels);
+    const int fromPitch = added->pitch;
+    addBlendPair("additive row", sizeName(w, h), std::int64_t(w) * h,
+                 [=](int i) {
+                   for (int y = 0; y < h; ++y)
+                     qj::addSaturatingRow(
+                         reinterpret_cast<std::uint32_t*>(PixelBufferAddress() +
+                                                          std::size_t(at[i].y + y) * PixelBufferPitch()) + at[i].x,
+                         reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * fromPitch), w, 255);
+                 },
+                 [=](int i) { blit(added, i); });
+    SDL_Surface* grabbed = makeSdlSurface(w, h);
+    addBlendPair("GrabScreenToSprite", sizeName(w, h), std::int64_t(w) * h,
+                 [=](int i) { GrabScreenToSprite(sprite + 10, at[i].x, at[i].y, w, h, 1); },
+                 [=](int i) {
+                   SDL_Rect source{at[i].x, at[i].y, w, h};
+                   SDL_BlitSurface(sdlScreen, &source, grabbed, nullptr);
+                 });
+  }
+}
+
+void printBlendTable(PairingReporter& reporter) {
+  std::printf("\nblends and grabs (SDL's blends round by their own rule: pixels not compared)\n");
+  std::printf("%-18s %-9s %14s %14s %9s\n", "operation", "size", "ours px/s", "SDL px/s", "ours/SDL");
+  for (const Pair& p : blendPairs) {
+    const std::string name = p.operation + "/" + p.size;
+    const double ours = reporter.rateOf(name + "/ours"), sdl = reporter.rateOf(name + "/SDL");
+    if (ours <= 0 || sdl <= 0) continue;
+    std::printf("%-18s %-9s %14s %14s %8.2fx\n", p.operation.c_str(), p.size.c_str(), perSecond(ours).c_str(),
+                perSecond(sdl).c_str(), ours / sdl);
+  }
 }
 
 }  // namespace
@@ -402,10 +561,12 @@ int main(int argc, char** argv) {
   addSprites();
   addText();
   addClearFrame();
+  addBlends();
 
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const bool same = printTable(reporter);
+  printBlendTable(reporter);
   benchmark::Shutdown();
 
   EndDrawing();

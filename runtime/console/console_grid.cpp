@@ -20,28 +20,54 @@ void ConsoleGrid::reset(int columns, int rows) {
   cells_.rows = rows;
   cells_.chars.assign(count, ' ');
   cells_.attributes.assign(count, kConsoleDefaultAttribute);
+  hidden_ = ConsoleSnapshot();
   attribute_ = kConsoleDefaultAttribute;
   column_ = row_ = 0;
   wrapPending_ = false;
+}
+
+namespace {
+
+// A grid of columns x rows in `fill`, holding the cells of `from` that fit.
+ConsoleSnapshot reshaped(const ConsoleSnapshot& from, int columns, int rows, std::uint8_t fill) {
+  ConsoleSnapshot to;
+  const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+  to.columns = columns;
+  to.rows = rows;
+  to.chars.assign(count, ' ');
+  to.attributes.assign(count, fill);
+  const int keepColumns = std::min(columns, from.columns);
+  const int keepRows = std::min(rows, from.rows);
+  for (int r = 0; r < keepRows; ++r) {
+    const std::size_t source = static_cast<std::size_t>(r) * static_cast<std::size_t>(from.columns);
+    const std::size_t target = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+    std::memcpy(&to.chars[target], &from.chars[source], static_cast<std::size_t>(keepColumns));
+    std::memcpy(&to.attributes[target], &from.attributes[source], static_cast<std::size_t>(keepColumns));
+  }
+  return to;
+}
+
+}  // namespace
+
+void ConsoleGrid::keepHidden() {
+  const int columns = std::max(hidden_.columns, cells_.columns);
+  const int rows = std::max(hidden_.rows, cells_.rows);
+  if (columns != hidden_.columns || rows != hidden_.rows)
+    hidden_ = reshaped(hidden_, columns, rows, attribute_);
+  for (int r = 0; r < cells_.rows; ++r) {
+    const std::size_t from = index(0, r);
+    const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+    std::memcpy(&hidden_.chars[to], &cells_.chars[from], static_cast<std::size_t>(cells_.columns));
+    std::memcpy(&hidden_.attributes[to], &cells_.attributes[from], static_cast<std::size_t>(cells_.columns));
+  }
 }
 
 void ConsoleGrid::resize(int columns, int rows) {
   columns = clampSide(columns);
   rows = clampSide(rows);
   if (columns == cells_.columns && rows == cells_.rows) return;
-  ConsoleSnapshot old = std::move(cells_);
-  const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-  cells_.columns = columns;
-  cells_.rows = rows;
-  cells_.chars.assign(count, ' ');
-  cells_.attributes.assign(count, attribute_);
-  const int keepColumns = std::min(columns, old.columns);
-  const int keepRows = std::min(rows, old.rows);
-  for (int r = 0; r < keepRows; ++r) {
-    const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(old.columns);
-    std::memcpy(&cells_.chars[index(0, r)], &old.chars[from], static_cast<std::size_t>(keepColumns));
-    std::memcpy(&cells_.attributes[index(0, r)], &old.attributes[from], static_cast<std::size_t>(keepColumns));
-  }
+  keepHidden();
+  cells_ = reshaped(hidden_, columns, rows, attribute_);
   wrapPending_ = false;
 }
 
@@ -54,6 +80,7 @@ void ConsoleGrid::moveTo(int column, int row) {
 void ConsoleGrid::wipe() {
   std::fill(cells_.chars.begin(), cells_.chars.end(), ' ');
   std::fill(cells_.attributes.begin(), cells_.attributes.end(), attribute_);
+  hidden_ = ConsoleSnapshot();  // the whole buffer is wiped, what is out of sight too
   moveTo(0, 0);
 }
 
@@ -83,7 +110,9 @@ void ConsoleGrid::newLine() {
     ++row_;
     return;
   }
-  // Scroll up by one row; the new bottom row is blank in the console's own colours.
+  // Scroll up by one row; the new bottom row is blank in the console's own colours. The
+  // cells out of sight would no longer line up with the rows: they go.
+  hidden_ = ConsoleSnapshot();
   const std::size_t width = static_cast<std::size_t>(cells_.columns);
   std::memmove(cells_.chars.data(), cells_.chars.data() + width, cells_.chars.size() - width);
   std::memmove(cells_.attributes.data(), cells_.attributes.data() + width, cells_.attributes.size() - width);

@@ -18,7 +18,9 @@ class ConsoleGrid {
  public:
   // A blank grid of columns x rows (each at least 1) in the console's own colours.
   void reset(int columns, int rows);
-  // Keeps the part both sizes share; new cells are blank in the colours in force.
+  // A new size, as a console buffer takes it: cells that fall outside are kept, and
+  // come back when the grid grows again; cells never written are blank in the colours
+  // in force.
   void resize(int columns, int rows);
 
   int columns() const { return cells_.columns; }
@@ -54,8 +56,11 @@ class ConsoleGrid {
     return column >= 0 && row >= 0 && column < cells_.columns && row < cells_.rows;
   }
   void newLine();
+  void keepHidden();  // what lies outside the grid now, into hidden_
 
   ConsoleSnapshot cells_;
+  // Every cell the grid ever had, as it was when it last left the grid (empty: none has).
+  ConsoleSnapshot hidden_;
   std::uint8_t attribute_ = kConsoleDefaultAttribute;
   int column_ = 0;
   int row_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/handles.h"
+#include "core/key_runs.h"
 #include "core/object_table.h"
 #include "core/surface.h"
 
@@ -17,8 +18,10 @@ struct SurfaceEntry {
   int keyColour = 0;           // colour integer skipped by keyed copies
   std::uint32_t keyPixel = 0;  // the key colour in the surface's format
   // Counts the changes drawing may have made to the pixels, so that what is worked out
-  // from them once (the runs of a keyed copy) knows when to work it out again.
+  // from them once (the runs of a keyed copy) knows when to work it out again. Whatever
+  // writes the pixels, or hands out their address, bumps it.
   std::uint32_t version = 0;
+  KeyRunsCache keyRuns;  // for keyed copies from this surface
 };
 
 class SurfaceTable {

@@ -91,6 +91,8 @@ class Device {
   // forgets the press. (A device whose keys change only between frames has none.)
   virtual bool takeScanCodePress(int scanCode) { (void)scanCode; return false; }
   virtual bool virtualKeyDown(int virtualKey) = 0;
+  // The characters of the keys released since the last call (Latin-1), oldest first.
+  virtual std::string takeReleasedText() { return {}; }
 
   // Extra bytes at the end of every row of a new screen's back buffer (tests of the
   // pitch rule pad them; real screens do not).
@@ -98,6 +100,11 @@ class Device {
   // True when the operation of that name (as the contract spells it, "MakeSprite") is to
   // fail in this run, so that the programs' failure paths can be tried.
   virtual bool failsOperation(std::string_view name) { (void)name; return false; }
+
+  // ---- Process ----
+  // Raises the process's scheduling priority as far as the system allows; false when
+  // refused. Devices that run programs inside another process (headless) leave it.
+  virtual bool raiseProcessPriority() { return false; }
 
   // ---- Terminal and dialogs ----
   virtual ConsoleDevice& console() = 0;

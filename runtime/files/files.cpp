@@ -88,6 +88,25 @@ std::string ReadTextLine(int file, int format) {
   return line;
 }
 
+bool ReadTextLineInParts(int file, int format, const std::function<bool(std::string_view)>& piece) {
+  qj::OpenFile* open = qj::openFiles().find(file);
+  if (!open) return true;
+  if (format != kTextUtf8) {
+    open->reader->readLine([&](std::string_view bytes) { return piece(bytes); });
+    return true;
+  }
+  qj::Latin1Decoder decoder;
+  bool wanted = true, decoded = true;
+  open->reader->readLine([&](std::string_view bytes) {
+    decoded = decoder.feed(bytes, [&](std::string_view chars) {
+      if (wanted) wanted = piece(chars);
+    });
+    return decoded && wanted;
+  });
+  // A line left early is judged by what was read of it.
+  return decoded && (!wanted || decoder.finish());
+}
+
 int AtEndOfFile(int file) {
   qj::OpenFile* open = qj::openFiles().find(file);
   return !open || open->reader->atEnd() ? 1 : 0;

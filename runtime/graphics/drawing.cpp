@@ -57,6 +57,10 @@ void DrawLineBetween(int x1, int y1, int x2, int y2, int colour) {
   if (Surface* s = drawingSurface()) drawLine(*s, x1, y1, x2, y2, paintFor(*s, colour), true);
 }
 
+void DrawLineBetween(int x1, int y1, int x2, int y2) {
+  DrawLineBetween(x1, y1, x2, y2, graphics().drawing.front);
+}
+
 void DrawLineBy(int x, int y, int dx, int dy, int colour) {
   if (Surface* s = drawingSurface())
     drawLine(*s, x, y, std::int64_t(x) + dx, std::int64_t(y) + dy, paintFor(*s, colour), false);

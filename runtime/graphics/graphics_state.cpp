@@ -8,6 +8,8 @@ GraphicsState::~GraphicsState() {
   if (screen.open && screen.fullScreen && hasDevice()) device().closeWindow(screen.deviceWindow);
 }
 
+bool operationFails(const char* name) { return hasDevice() && device().failsOperation(name); }
+
 PixelFormat screenFormat() {
   const Screen& s = graphics().screen;
   return s.open ? s.back().format : PixelFormat::Rgb888;

@@ -11,6 +11,7 @@
 #include "core/runtime_state.h"
 #include "core/surface.h"
 #include "graphics/font.h"
+#include "graphics/sprites3d_state.h"
 #include "quickjolt/quickjolt.h"
 
 namespace qj {
@@ -24,7 +25,7 @@ struct Screen {
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
   int frameRate = 0;       // 0: no cap
   std::uint64_t frameDueMicros = 0;  // the frame rate's next deadline
-  bool presentedOnce = false;
+  bool pacedOnce = false;            // the deadlines have started
 
   Surface& back() const { return backEntry->pixels; }
 };
@@ -48,10 +49,14 @@ struct GraphicsState final : AreaState {
   // Keyboard snapshot and the keys KeyReleasedNow has seen down.
   std::array<bool, 256> snapshot{};
   std::array<bool, 256> seenDown{};
+  Sprites3DState sprites3d;
 };
 
 inline GraphicsState& graphics() { return runtime().area<GraphicsState>(); }
 inline SurfaceTable& surfaces() { return runtime().surfaces(); }
+
+// True when the device makes the named operation fail in this run (tests of failure paths).
+bool operationFails(const char* name);
 
 // The pixel format new surfaces take: the open screen's, 8-8-8 before one is open.
 PixelFormat screenFormat();

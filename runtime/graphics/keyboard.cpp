@@ -5,8 +5,8 @@
 
 using namespace qj;
 
-int InitKeyboardInput() { return 1; }
-int InitMouseInput() { return 1; }
+int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
+int InitMouseInput() { return operationFails("InitMouseInput") ? 0 : 1; }
 
 void PollKeyboard() {
   GraphicsState& g = graphics();
@@ -41,4 +41,9 @@ int KeyReleasedNow(int scanCode) {
   if (!g.seenDown[scanCode]) return 0;
   g.seenDown[scanCode] = false;
   return 1;
+}
+
+std::string TypedText() {
+  device().pumpInput();
+  return device().takeReleasedText();
 }

@@ -12,7 +12,11 @@ int PixelBufferFormat() {
 
 std::uint8_t* PixelBufferAddress() {
   Surface* s = drawingSurface();
-  return s ? s->storage.data() : nullptr;
+  if (!s) return nullptr;
+  // The program may write the pixels through this address from now on.
+  const DrawingState& d = graphics().drawing;
+  if (SurfaceEntry* entry = resolveTarget(d.kind, d.number)) ++entry->version;
+  return s->storage.data();
 }
 
 int PixelBufferPitch() {

@@ -1,32 +1,5 @@
-// The pixel rules of every drawing operation, on one surface, clipped to it. Coordinates
-// are 64-bit so that positions anywhere in the 32-bit range clip exactly.
+// The pixel rules of every drawing operation in one include: the shapes and the blits.
 #pragma once
 
-#include <cstdint>
-
-#include "core/surface.h"
-
-namespace qj {
-
-// How a shape's pixels are painted: set to a pixel value, or the destination inverted.
-struct Paint {
-  std::uint32_t pixel = 0;
-  bool invert = false;
-};
-
-void plotPixel(Surface& s, std::int64_t x, std::int64_t y, Paint paint);
-void fillBox(Surface& s, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-             Paint paint, bool outlined);
-void fillCircle(Surface& s, std::int64_t x, std::int64_t y, std::int64_t r, Paint paint,
-                bool outlined);
-// From (x1, y1) to (x2, y2); the end point is drawn when `includeEnd`.
-void drawLine(Surface& s, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-              Paint paint, bool includeEnd);
-void fillSurface(Surface& s, std::uint32_t pixel);
-
-// Copies `source` with its top-left at (x, y), clipped; with `keyed`, pixels equal to
-// `keyPixel` (in the source's format) are skipped.
-void copySurface(Surface& dest, const Surface& source, std::int64_t x, std::int64_t y,
-                 bool keyed, std::uint32_t keyPixel);
-
-}  // namespace qj
+#include "graphics/blit.h"
+#include "graphics/shapes.h"

@@ -15,6 +15,10 @@ constexpr int kFullScreenWindow = -2;  // the device window of a full screen
 constexpr int kWindowScreenFrameRate = 60;
 
 
+std::uint64_t frameRatePeriod(const Screen& screen) {
+  return 1'000'000 / (static_cast<std::uint64_t>(screen.frameRate) + 1) + 1;
+}
+
 bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
   Surface back = Surface::make(width, height, format, device().screenRowPadding());
   if (back.empty()) return false;
@@ -43,28 +47,27 @@ void presentInWindow(const Screen& screen) {
 
 // Paces presents by deadlines over 1/(rate+1) s apart: the next deadline is the last
 // one plus the period, so the present's own cost does not lengthen the period and a
-// frame that is quicker than the period shows at exactly the rate. A present more than a
-// period late starts the deadlines again from now, so that a slow frame or a pause is
-// not followed by a rush of frames.
-void waitForFrameRate(Screen& screen) {
-  if (screen.frameRate <= 0) return;
+// frame that is quicker than the period shows at exactly the rate. The first present,
+// and one that comes more than a period late, start the deadlines again from the end of
+// their present (returns true for them), so that a slow frame or a pause is not followed
+// by a rush of frames.
+bool waitForFrameRate(Screen& screen) {
+  if (screen.frameRate <= 0) return false;
   Device& d = device();
-  const std::uint64_t period = 1'000'000 / (static_cast<std::uint64_t>(screen.frameRate) + 1) + 1;
   const std::uint64_t now = d.nowMicros();
-  std::uint64_t due = screen.frameDueMicros;
-  if (!screen.presentedOnce || now > due + period) {
-    due = now;
-  } else if (now < due) {
-    d.sleepMicros(due - now);
-  }
-  screen.frameDueMicros = due + period;
+  const std::uint64_t due = screen.frameDueMicros;
+  if (!screen.pacedOnce || now > due + frameRatePeriod(screen)) return true;
+  if (now < due) d.sleepMicros(due - now);
+  screen.frameDueMicros = due + frameRatePeriod(screen);
+  return false;
 }
 
 }  // namespace
 
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
-  if (screen.open || (depth != 16 && depth != 24 && depth != 32)) return 0;
+  if (operationFails("OpenFullScreen")) return 0;
+  if (screen.open || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   WindowRequest request;
   request.width = width;
@@ -72,7 +75,7 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   request.title = title;
   request.fullScreen = true;
   if (!device().openWindow(kFullScreenWindow, request)) return 0;
-  if (!makeBackBuffer(screen, width, height, depth == 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
+  if (!makeBackBuffer(screen, width, height, depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
     device().closeWindow(kFullScreenWindow);
     return 0;
   }
@@ -96,6 +99,14 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   screen.offsetY = y;
   screen.frameRate = kWindowScreenFrameRate;
   return 1;
+}
+
+void LeaveFullScreen() {
+  Screen& screen = graphics().screen;
+  if (!screen.open || !screen.fullScreen) return;
+  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
+  surfaces().drop(HandleKind::ScreenBack, 0);
+  screen = Screen();
 }
 
 void ClearFrame(int colour) {
@@ -125,7 +136,7 @@ void PresentFrame(int sync) {
     for (int e; (e = d.nextEvent(false).code) != kEventNone;)
       if (e == kEventClose) endProgram(0);
   }
-  waitForFrameRate(screen);
+  const bool restartDeadlines = waitForFrameRate(screen);
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
     if (d.windowHasFocus(screen.deviceWindow))
@@ -135,5 +146,8 @@ void PresentFrame(int sync) {
   } else {
     presentInWindow(screen);
   }
-  screen.presentedOnce = true;
+  if (restartDeadlines) {
+    screen.frameDueMicros = d.nowMicros() + frameRatePeriod(screen);
+    screen.pacedOnce = true;
+  }
 }

@@ -1,6 +1,7 @@
 // Texts and the fonts they are drawn in.
 #include <algorithm>
 
+#include "device/device.h"
 #include "core/object_table.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/quickjolt.h"
@@ -44,6 +45,7 @@ int TextWidthOf(const std::string& text) { return currentFont().widthOf(text); }
 int TextHeightOf(const std::string&) { return currentFont().height(); }
 
 int LoadFontFace(int font, const std::string& face, int points, int style) {
+  if (operationFails("LoadFontFace")) return 0;
   // Points are at 96 dots per inch.
   const int pixels = static_cast<int>((static_cast<long long>(points) * 96 + 36) / 72);
   auto loaded = Font::load(face, pixels, (style & kBoldFace) != 0, true);

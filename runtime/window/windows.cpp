@@ -32,6 +32,7 @@ ObjectTable<AppWindow>& windows() { return runtime().area<WindowsState>().window
 Handle OpenAppWindow(int window, int x, int y, int width, int height, const std::string& title,
                      unsigned flags) {
   if (window < 0 && window != -1) return 0;
+  if (device().failsOperation("OpenAppWindow")) return 0;
   Surface client = Surface::make(width, height, PixelFormat::Rgb888);
   if (client.empty()) return 0;
   int number = window;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/runtime_state.h"
-#include "device/headless/script.h"
+#include "headless_test.h"
 #include "graphics/font.h"
 #include "graphics/raster.h"
 #include "quickjolt/quickjolt.h"
@@ -172,11 +172,8 @@ std::string statusText(int points, int lives) {
 
 Play play(std::uint32_t seed, int frames, const std::string& script, const Steer& steer) {
   Play result;
-  qj::HeadlessOptions options;
+  qj::HeadlessOptions options = qjtest::optionsWith(script, frames);
   options.seed = seed;
-  options.maxFrames = frames;
-  std::string error;
-  if (!qj::parseScript(script, options.script, error)) throw std::runtime_error(error);
   options.onFrame = [&](const qj::Frame& frame) {
     result.frames.push_back(look(*frame.pixels));
     if (steer && !steer(result, static_cast<qj::HeadlessDevice&>(qj::device())))

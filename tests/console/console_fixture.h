@@ -8,6 +8,7 @@
 
 #include "device/console_device.h"
 #include "device/headless/headless_device.h"
+#include "headless_test.h"
 
 struct ConsoleRun {
   qj::HeadlessResult result;
@@ -31,10 +32,7 @@ struct ConsoleRun {
 
 inline ConsoleRun runConsole(int (*entry)(), const std::string& script = "", int maxFrames = 0,
                              bool hasConsole = true, std::uint32_t seed = 1) {
-  qj::HeadlessOptions options;
-  std::string error;
-  EXPECT_TRUE(qj::parseScript(script, options.script, error)) << error;
-  options.maxFrames = maxFrames;
+  qj::HeadlessOptions options = qjtest::optionsWith(script, maxFrames);
   options.hasConsole = hasConsole;
   options.seed = seed;
   ConsoleRun run;

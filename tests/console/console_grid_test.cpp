@@ -160,4 +160,37 @@ TEST(ConsoleGrid, ResizeKeepsTheSharedPartAndFillsTheRestInTheColoursInForce) {
   EXPECT_EQ(grid.rows(), 1);
 }
 
+// As a console buffer does, the grid keeps what a smaller terminal cannot show.
+TEST(ConsoleGridSize, ShrunkAndGrownBackTheGridShowsWhatItHeld) {
+  qj::ConsoleGrid grid;
+  grid.reset(80, 25);
+  grid.setAttribute(0x0C);
+  grid.put(79, 24, 'a');
+  grid.put(30, 5, 'b');
+  grid.put(5, 20, 'c');
+  grid.setAttribute(0x07);
+  grid.resize(40, 10);
+  EXPECT_EQ(grid.charAt(30, 5), 'b');
+  grid.put(31, 5, 'd');  // written while small, kept too
+  grid.resize(60, 30);
+  EXPECT_EQ(grid.charAt(5, 20), 'c');
+  EXPECT_EQ(grid.attributeAt(5, 20), 0x0C);
+  EXPECT_EQ(grid.charAt(59, 29), ' ') << "a cell never written is blank";
+  grid.resize(80, 25);
+  EXPECT_EQ(grid.charAt(79, 24), 'a');
+  EXPECT_EQ(grid.attributeAt(79, 24), 0x0C);
+  EXPECT_EQ(grid.charAt(30, 5), 'b');
+  EXPECT_EQ(grid.charAt(31, 5), 'd');
+  int written = 0;
+  for (char c : grid.cells().chars) written += c != ' ';
+  EXPECT_EQ(written, 4);
+
+  // A wipe wipes it all, what is out of sight too.
+  grid.resize(40, 10);
+  grid.wipe();
+  grid.resize(80, 25);
+  EXPECT_EQ(grid.charAt(79, 24), ' ');
+  EXPECT_EQ(grid.charAt(5, 20), ' ');
+}
+
 }  // namespace

@@ -26,9 +26,7 @@ qj::ConsoleSnapshot blankGrid(std::uint8_t attribute = 7) {
 class TerminalViewTest : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::optional<qj::TerminalCaps> loaded = qj::TerminalCaps::load(GetParam());
-    ASSERT_TRUE(loaded) << "no terminfo entry for " << GetParam();
-    caps = *loaded;
+    caps = qj::TerminalCaps::forTerminal(GetParam());
     view.emplace(caps, true);
     model.emplace(kColumns, kRows, caps.backColourErase);
   }
@@ -165,14 +163,33 @@ TEST_P(TerminalViewTest, LineModeTextKeepsItsColoursAndBreaksLinesInTheTerminals
   EXPECT_EQ(model->column(), 0);
 }
 
+// The last one is not in the terminal database: it is driven as a VT100.
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalViewTest,
                          testing::Values("xterm-256color", "tmux-256color", "screen", "xterm", "linux",
-                                         "vt100"),
+                                         "vt100", "qj-no-such-terminal"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;
                          });
+
+TEST(TerminalCaps, WhatTheDatabaseDoesNotKnowIsAVt100AndADumbTerminalCannotPlaceTheCursor) {
+  EXPECT_FALSE(qj::TerminalCaps::load("qj-no-such-terminal"));
+  EXPECT_FALSE(qj::TerminalCaps::load(""));
+  const qj::TerminalCaps unknown = qj::TerminalCaps::forTerminal("qj-no-such-terminal");
+  EXPECT_TRUE(unknown.canPlaceCursor());
+  EXPECT_EQ(qj::expandCap(unknown.cup, 4, 34), "\033[5;35H");
+  EXPECT_EQ(unknown.colours, 8);
+
+  const qj::TerminalCaps dumb = qj::TerminalCaps::forTerminal("dumb");
+  EXPECT_FALSE(dumb.canPlaceCursor());
+  // Line mode still works there: the text alone, no control sequence at all.
+  qj::TerminalView view(dumb, true);
+  std::string out;
+  view.writeProcessed("Press enter", 0xF0, out);
+  view.writeProcessed("\r\n", 0x07, out);
+  EXPECT_EQ(out, "Press enter\r\n");
+}
 
 }  // namespace

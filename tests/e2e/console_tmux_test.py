@@ -81,7 +81,9 @@ class Terminal:
         raise AssertionError(f"timed out waiting for {what}; the screen:\n{self.text()}")
 
 
-class ConsoleProgramTest(unittest.TestCase):
+class TerminalCase(unittest.TestCase):
+    """A fresh terminal for each test, and what the tests ask of it."""
+
     def setUp(self):
         self.term = Terminal()
         self.addCleanup(self.term.close)
@@ -164,6 +166,14 @@ class ConsoleProgramTest(unittest.TestCase):
                 i += 1
         return front, back
 
+    def program_pid(self):
+        shell = self.term.flag("pane_pid")
+        with open(f"/proc/{shell}/task/{shell}/children") as f:
+            children = f.read().split()
+        return int(children[0]) if children else None
+
+
+class ConsoleProgramTest(TerminalCase):
     def test_consolestars_flies_until_return(self):
         self.start("consolestars")
         prompt = "appuis sur return pour quitter , patientez 12 secondes pour voir l'effet"
@@ -277,12 +287,6 @@ class ConsoleProgramTest(unittest.TestCase):
         self.term.keys("Enter")
         self.expect_ended_cleanly()
 
-    def program_pid(self):
-        shell = self.term.flag("pane_pid")
-        with open(f"/proc/{shell}/task/{shell}/children") as f:
-            children = f.read().split()
-        return int(children[0]) if children else None
-
     def test_signals_give_the_terminal_back(self):
         # Ending signals end the program as a closed console does (exit code 0); a crash
         # keeps its own status once the terminal is restored.
@@ -299,6 +303,126 @@ class ConsoleProgramTest(unittest.TestCase):
             self.expect_ended_cleanly()
             self.term.run("clear")
             self.term.wait_for(lambda: self.term.text().strip() == "$", "a clear screen")
+
+
+class TerminalKindsTest(TerminalCase):
+    """Terminals other than tmux's own: unknown ones, one that cannot place the cursor,
+    ones without an alternate screen, and a terminal the program does not control."""
+
+    def start_with(self, env, program):
+        self.term.run(f"env {env} {os.path.join(BIN, program)}; echo \"rc=$?\"")
+
+    def expect_banner_then_enter(self):
+        self.term.wait_for(lambda: "Press enter to quit" in self.term.text(), "the prompt")
+        rows = self.term.rows()
+        top = next(i for i, r in enumerate(rows) if r.startswith("VV  VV"))
+        self.assertEqual([r.rstrip() for r in rows[top:top + 7]], BANNER)
+        self.term.keys("Enter")
+        self.expect_ended_cleanly()
+
+    def test_an_unknown_or_missing_term_is_driven_as_a_vt100(self):
+        for env in ("TERM=qj-no-such-terminal", "TERM=", "-u TERM"):
+            with self.subTest(env=env):
+                self.start_with(env, "consolecircles")
+                self.term.wait_for(lambda: self.term.rows()[21].strip() == "xxxxxxx", "the circles")
+                self.assertEqual(self.term.rows()[11][30:51], "xxxxxxxxxx xxxxxxxxxx")
+                self.assertEqual(self.term.flag("alternate_on"), "1", "the alternate screen is asked for")
+                self.term.keys("Enter")
+                self.expect_ended_cleanly()
+                self.start_with(env, "bannerstatic")
+                self.expect_banner_then_enter()
+                self.term.run("clear")
+                self.term.wait_for(lambda: self.term.text().strip() == "$", "a clear screen")
+
+    def test_a_terminal_that_cannot_place_the_cursor(self):
+        # Line mode needs nothing of the terminal; a grid says why it cannot be shown.
+        self.start_with("TERM=dumb", "bannerstatic")
+        self.expect_banner_then_enter()
+        self.term.run("clear")
+        self.term.wait_for(lambda: self.term.text().strip() == "$", "a clear screen")
+        self.start_with("TERM=dumb", "consolecircles")
+        self.assertEqual(self.wait_for_end(), 0)
+        said = [r for r in self.term.rows() if r.strip() and not r.startswith("$") and not r.startswith("rc=")]
+        self.assertEqual(len(said), 1, said)
+        self.assertIn("consolecircles: ", said[0])
+        self.assertIn("TERM=dumb", said[0])
+        self.assertIn("cannot place the cursor", said[0])
+        self.expect_ended_cleanly()
+
+    def test_terminals_without_an_alternate_screen_are_left_clean(self):
+        for term in ("linux", "vt100", "vt220"):
+            with self.subTest(term=term):
+                self.start_with(f"TERM={term}", "consolecircles")
+                self.term.wait_for(lambda: self.term.rows()[21].strip() == "xxxxxxx", "the circles")
+                self.term.keys("Enter")
+                self.assertEqual(self.wait_for_end(), 0)
+                self.term.run("ls /")
+                self.term.wait_for(lambda: "proc" in self.term.text(), "the listing")
+                self.assertNotIn("x", "".join(r for r in self.term.rows() if not r.startswith("$")
+                                              and "rc=" not in r and "proc" not in r),
+                                 "nothing of the circles is left")
+                self.assertFalse(any("xxx" in r for r in self.term.rows()), self.term.text())
+                self.term.run("clear")
+                self.term.wait_for(lambda: self.term.text().strip() == "$", "a clear screen")
+
+    def test_a_shrunk_terminal_grown_back_shows_the_whole_picture(self):
+        self.start("consolecircles")
+        self.term.wait_for(lambda: self.term.rows()[21].strip() == "xxxxxxx", "the circles")
+        whole = self.term.rows()[:25]
+        self.term.tmux(["resize-window", "-t", "main", "-x", "40", "-y", "10"])
+        self.term.wait_for(lambda: len(self.term.rows()[0]) <= 40 and len(self.term.rows()) <= 11, "the small size")
+        time.sleep(0.5)
+        self.term.tmux(["resize-window", "-t", "main", "-x", "80", "-y", "25"])
+        self.term.type("a")  # the editor repaints the grid
+        self.term.wait_for(lambda: self.term.rows()[4][34:35] == "a", "the typing")
+        rows = self.term.rows()
+        self.assertEqual([r.rstrip() for r in rows[5:22]], [r.rstrip() for r in whole[5:22]])
+        self.term.keys("Enter")
+        self.expect_ended_cleanly()
+
+    def test_a_terminal_that_is_not_the_controlling_one_counts_as_none(self):
+        self.term.run(f"setsid -w {os.path.join(BIN, 'consolespin')}; echo \"rc=$?\"")
+        self.assertEqual(self.wait_for_end(), 0)
+        time.sleep(0.5)
+        self.assertNotIn("VOXTRELLA", self.term.text())
+        self.expect_ended_cleanly()
+
+    def test_keys_typed_to_the_grid_do_not_reach_the_shell(self):
+        import signal
+        for program in ("bannercycle", "consolespin"):
+            with self.subTest(program=program):
+                self.start(program)
+                self.term.wait_for(lambda: self.program_pid() is not None, "the program's process")
+                self.term.wait_for(lambda: self.term.flag("alternate_on") == "1", "grid mode")
+                self.term.run("echo TYPED-$((6*7))")
+                time.sleep(0.3)
+                os.kill(self.program_pid(), signal.SIGTERM)
+                self.assertEqual(self.wait_for_end(), 0)
+                time.sleep(0.5)
+                self.assertNotIn("TYPED-42", self.term.text())
+                self.expect_ended_cleanly()
+
+    def test_return_after_a_long_paste_ends_at_once(self):
+        # 200 000 characters pasted, then Return: read a little at a time, the Return
+        # would come after minutes.
+        self.start("consolewave")
+        self.term.wait_for(lambda: self.term.flag("alternate_on") == "1", "grid mode")
+        paste = os.path.join("/tmp", f"qj-paste-{uuid.uuid4().hex[:8]}")
+        with open(paste, "w") as f:
+            f.write("a" * 200000)
+        self.addCleanup(os.remove, paste)
+        self.term.tmux(["load-buffer", "-b", "paste", paste])
+        self.term.tmux(["paste-buffer", "-b", "paste", "-t", "main"])
+        self.term.keys("Enter")
+        found = []
+
+        def ended():
+            found[:] = re.findall(r"^rc=(\d+)$", self.term.text(), re.M)
+            return bool(found)
+
+        self.term.wait_for(ended, "the program to end after the paste", timeout=10)
+        self.assertEqual(found, ["0"])
+        self.expect_ended_cleanly()
 
 
 class NoTerminalTest(unittest.TestCase):

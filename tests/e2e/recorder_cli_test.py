@@ -174,6 +174,64 @@ class Recorder(unittest.TestCase):
                 self.assertIn(says, result.stderr)
                 self.assertEqual(result.stdout, "")
 
+    def test_lost_standard_output_is_an_error(self):
+        # Closed, or full (/dev/full): the report is lost, so the exit is 2, not 0.
+        for args in (["bricks", "--frames", "2"], ["--list"], ["--help"]):
+            for how in ("full", "closed"):
+                with self.subTest(args=args, how=how):
+                    if how == "full":
+                        with open("/dev/full", "w") as full:
+                            result = subprocess.run([QJRECORD, *args], stdout=full,
+                                                    stderr=subprocess.PIPE, text=True, timeout=60)
+                    else:
+                        result = subprocess.run([QJRECORD, *args], stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.PIPE, text=True, timeout=60,
+                                                preexec_fn=lambda: os.close(1))
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn("cannot write the standard output", result.stderr)
+
+    def test_endless_or_odd_inputs_are_refused_at_once(self):
+        for path, says in (("/dev/zero", "not a regular file"), (self.dir, "not a regular file")):
+            with self.subTest(path=path):
+                result = record("bricks", "--input", path)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(says, result.stderr)
+        huge = os.path.join(self.dir, "zeros.txt")
+        with open(huge, "wb") as f:
+            f.truncate(64 << 20)  # 64 MiB of NULs, no line end
+        result = subprocess.run([QJRECORD, "bricks", "--input", huge], capture_output=True,
+                                timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"longer than 4096 bytes", result.stderr)
+        self.assertLess(len(result.stderr), 1000)
+        self.assertNotIn(b"\0", result.stderr)
+
+    def test_list_takes_nothing_else(self):
+        result = record("--list", "extra")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout, "")
+
+    def test_run_sh_names_the_programs_and_records_without_a_reachable_display(self):
+        env = dict(os.environ, QJ_BUILD_DIR=os.path.abspath(os.path.join(BIN, "..")),
+                   QJ_OUT_DIR=self.dir)
+        run_sh = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools/run.sh")
+        result = subprocess.run([run_sh, "nosuchprogram"], env=env, capture_output=True,
+                                text=True, timeout=120)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("unknown program", result.stderr)
+        self.assertIn("bricks", result.stderr.split())
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "nosuchprogram")))
+        # A DISPLAY that names no server is no display: the program is recorded.
+        env.pop("WAYLAND_DISPLAY", None)
+        env["DISPLAY"] = ":987"
+        result = subprocess.run([run_sh, "plasma"], env=env, capture_output=True, text=True,
+                                timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("No display", result.stdout)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "plasma"))),
+                         ["frame-00030.png", "frame-00060.png", "frame-00090.png",
+                          "frame-00120.png"])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,6 +1,8 @@
 """validator end to end under Xvfb: its open-file dialog (titled with the program title),
 a path typed into it brings up the report box, Enter closes the box and the program exits
-0; cancelling the dialog, or choosing what cannot be checked, ends it quietly."""
+0; cancelling the dialog, choosing what cannot be checked, or the dialog destroyed from
+outside ends it quietly; it writes nothing in the home folder and warns of nothing
+without a session bus."""
 
 import os
 import sys
@@ -22,6 +24,25 @@ from xsession import XSession, wait_exit
 TITLE = "Quickjolt Validator v0.01 by Tarnwig"
 BIN = os.path.join(os.environ.get("QJ_BIN_DIR", "build/release/bin"), "validator")
 SHOTS = os.environ.get("QJ_E2E_SHOTS")  # keep the screenshots here when set
+
+
+RECENT_LIST = """<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0"
+      xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
+      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"
+>
+  <bookmark href="file:///etc/hostname" added="2024-01-01T00:00:00Z" modified="2024-01-01T00:00:00Z" visited="2024-01-01T00:00:00Z">
+    <info>
+      <metadata owner="http://freedesktop.org">
+        <mime:mime-type type="text/plain"/>
+        <bookmark:applications>
+          <bookmark:application name="editor" exec="&apos;editor %u&apos;" modified="2024-01-01T00:00:00Z" count="1"/>
+        </bookmark:applications>
+      </metadata>
+    </info>
+  </bookmark>
+</xbel>
+"""
 
 
 def visible_windows(x, pid):
@@ -193,6 +214,46 @@ def main():
                 run = Validator(x, folder)
                 run.type_path(path)
                 expect_quiet_end(x, run, what)
+
+            # Destroyed from outside (XDestroyWindow), the dialog and the box end the
+            # program as a close does: exit 0, no hang.
+            run = Validator(x, folder)
+            x.run(["xdotool", "windowclose", run.dialog])
+            assert run.exit_code() == 0, "a destroyed dialog did not end the program with 0"
+            run = Validator(x, folder)
+            run.type_path(passing)
+            box = run.box()
+            assert box is not None, "no report box"
+            x.run(["xdotool", "windowclose", box])
+            assert run.exit_code() == 0, "a destroyed box did not end the program with 0"
+
+        # A desktop without a session bus or runtime folder, and a home of its own: the
+        # dialog writes nothing there (no recently-used list, no settings cache), leaves the
+        # list that is there as it was, and prints no warning.
+        home = tempfile.mkdtemp(prefix="qj-validator-home-")
+        recent = os.path.join(home, ".local", "share", "recently-used.xbel")
+        os.makedirs(os.path.dirname(recent))
+        with open(recent, "w") as f:
+            f.write(RECENT_LIST)
+        with XSession() as x:
+            for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "GSETTINGS_BACKEND", "NO_AT_BRIDGE",
+                         "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"):
+                x.env.pop(name, None)
+            x.env["HOME"] = home
+            run = Validator(x, folder)
+            run.type_path(passing)
+            box = run.box()
+            assert box is not None, "no report box"
+            x.focus(box)
+            run.key("Return")
+            assert run.exit_code() == 0
+            _, err = run.process.communicate()
+            assert err.decode().strip() == "", "warnings without a session bus: " + err.decode()[:500]
+        with open(recent) as f:
+            assert f.read() == RECENT_LIST, "the recently-used list was changed"
+        files = [os.path.join(d, n) for d, _, names in os.walk(home) for n in names]
+        assert files == [recent], "the dialog wrote " + repr(files)
+        shutil.rmtree(home, ignore_errors=True)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     print("validator end to end: all passed")

@@ -12,25 +12,14 @@ namespace {
 
 using namespace fullscreen;
 
-class FullScreenTest : public ::testing::Test {
+class FullScreenTest : public HeadlessTest {
  protected:
-  void TearDown() override { stop(); }
-
   void start(const std::string& script = "", int rowPadding = 0, bool hasDisplay = true) {
-    stop();
     qj::HeadlessOptions options = optionsWith(script);
     options.rowPadding = rowPadding;
     options.hasDisplay = hasDisplay;
     options.onFrame = [this](const qj::Frame& f) { framePictures.push_back(f.pixels != nullptr); };
-    headless = std::make_unique<qj::HeadlessDevice>(std::move(options));
-    qj::setDevice(headless.get());
-    qj::startRuntime(1);
-  }
-  void stop() {
-    if (!headless) return;
-    qj::stopRuntime();
-    qj::setDevice(nullptr);
-    headless.reset();
+    HeadlessTest::start(std::move(options));
   }
   qj::Surface& back() { return qj::graphics().screen.back(); }
   int screenWindow() { return qj::graphics().screen.deviceWindow; }
@@ -50,7 +39,6 @@ class FullScreenTest : public ::testing::Test {
     return rows;
   }
 
-  std::unique_ptr<qj::HeadlessDevice> headless;
   std::vector<bool> framePictures;  // per recorded frame: whether it carried a picture
 };
 
@@ -58,7 +46,7 @@ class FullScreenTest : public ::testing::Test {
 
 TEST_F(FullScreenTest, DepthSetsTheBackBufferFormatAndPaddingTheRowPitch) {
   const struct { int depth; qj::PixelFormat format; int code; int bytes; } cases[] = {
-      {16, qj::PixelFormat::Rgb565, 3, 2}, {24, qj::PixelFormat::Rgb888, 7, 4},
+      {15, qj::PixelFormat::Rgb565, 3, 2}, {16, qj::PixelFormat::Rgb565, 3, 2}, {24, qj::PixelFormat::Rgb888, 7, 4},
       {32, qj::PixelFormat::Rgb888, 7, 4}};
   for (const auto& c : cases) {
     for (int padding : {0, 12}) {
@@ -93,7 +81,7 @@ TEST_F(FullScreenTest, ClearFrameFillsEveryPixelAndLeavesThePadding) {
 
 TEST_F(FullScreenTest, OpeningFailsWithZero) {
   start();
-  for (int depth : {0, 8, 15, 31, 64}) EXPECT_EQ(OpenFullScreen(320, 200, depth, "t"), 0) << depth;
+  for (int depth : {0, 8, 14, 31, 64}) EXPECT_EQ(OpenFullScreen(320, 200, depth, "t"), 0) << depth;
   EXPECT_EQ(OpenFullScreen(0, 200, 32, "t"), 0);
   EXPECT_EQ(OpenFullScreen(320, 16385, 32, "t"), 0);
   EXPECT_EQ(OpenFullScreen(320, 200, 32, "t"), 1);
@@ -161,33 +149,6 @@ TEST_F(FullScreenTest, PixelMemoryIsThereOnlyWhileDrawing) {
   EXPECT_EQ(PixelBufferFormat(), 7);
   EXPECT_EQ(PixelBufferPitch(), 40);
   EndDrawing();
-}
-
-TEST_F(FullScreenTest, OutlinedCirclesAreTheirDiscsRims) {
-  start();
-  ASSERT_EQ(OpenFullScreen(64, 48, 32, "t"), 1);
-  using Picture = std::vector<std::string>;
-  const struct { int r; Picture rim; } cases[] = {
-      {1, {"##", "##"}},
-      {2, {".##.", "#..#", "#..#", ".##."}},
-      {3, {".####.", "#....#", "#....#", "#....#", "#....#", ".####."}},
-  };
-  for (const auto& c : cases) {
-    const int size = 2 * c.r;
-    const Picture drawn = spritePicture(size, size, [&] {
-      SetDrawingMode(kOutlinedShapes);
-      FillCircle(c.r, c.r, c.r, 0xFFFFFF);
-    });
-    EXPECT_EQ(drawn, c.rim) << "radius " << c.r;
-  }
-  // Mode 0 fills again, and radius 0 draws nothing in either mode.
-  EXPECT_EQ(spritePicture(4, 4, [] { FillCircle(2, 2, 2, 0xFFFFFF); }),
-            (Picture{".##.", "####", "####", ".##."}));
-  EXPECT_EQ(spritePicture(2, 2, [] {
-              SetDrawingMode(kOutlinedShapes);
-              FillCircle(1, 1, 0, 0xFFFFFF);
-            }),
-            (Picture{"..", ".."}));
 }
 
 TEST_F(FullScreenTest, OutlinedBoxesAreTheirBordersClippedToTheTarget) {
@@ -258,9 +219,11 @@ TEST_F(FullScreenTest, FullScreenStartsUncappedAndKeepsToTheRateSet) {
     PresentFrame(sync);
     return headless->nowMicros();
   };
+  // No cap and no retrace: no wait, but drawing the frame took the time of one.
   const std::uint64_t first = presentAt(0);
-  EXPECT_EQ(presentAt(0), first) << "no cap and no retrace: no wait";
-  EXPECT_EQ(presentAt(1) - first, 1'000'000u / 60 - first % (1'000'000 / 60));
+  const std::uint64_t second = presentAt(0);
+  EXPECT_EQ(second, (first / (1'000'000 / 60) + 1) * (1'000'000 / 60));
+  EXPECT_EQ(presentAt(1) - second, 1'000'000u / 60);
   SetFrameRate(60);
   std::uint64_t last = presentAt(0);
   for (int i = 0; i < 5; ++i) {

@@ -12,20 +12,13 @@
 
 #include "core/surface.h"
 #include "device/headless/headless_device.h"
-#include "device/headless/script.h"
 #include "graphics/font.h"
+#include "headless_test.h"
 #include "graphics/graphics_state.h"
 
 namespace fullscreen {
 
-// Headless options with the script parsed from `script` ("FRAME down NAME" lines).
-inline qj::HeadlessOptions optionsWith(const std::string& script = "", int maxFrames = 0) {
-  qj::HeadlessOptions options;
-  std::string error;
-  EXPECT_TRUE(qj::parseScript(script, options.script, error)) << error;
-  options.maxFrames = maxFrames;
-  return options;
-}
+using qjtest::optionsWith;
 
 // The colour integer (red + green*256 + blue*65536) of a frame's pixel.
 inline int colourAt(const qj::Surface& s, int x, int y) { return s.colourOf(s.pixelAt(x, y)); }

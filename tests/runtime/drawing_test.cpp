@@ -1,6 +1,6 @@
 // Drawing targets and what BeginDrawing resets, through the public operations.
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Presenting frames: pacing by the frame rate and the retrace on the virtual clock.
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 class FrameCycleTest : public HeadlessTest {
  protected:
@@ -32,9 +32,15 @@ TEST_F(FrameCycleTest, FrameRateCapsAndZeroRemovesTheCap) {
       EXPECT_LT(t[i] - t[i - 1], c.minGap + 100) << c.rate;
     }
   }
+  // No cap and no retrace: no wait, but a frame drawn while the clock stood still took
+  // the time of one, as it would on a real display.
   SetFrameRate(0);
   const auto t = presentTimes(3, 0);
-  EXPECT_EQ(t[2], t[0]);  // no cap and no retrace: no wait at all
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    EXPECT_EQ(t[i] % (1'000'000 / 60), 0u) << i;
+    EXPECT_LE(t[i] - t[i - 1], 1'000'000u / 60) << i;
+    EXPECT_GT(t[i], t[i - 1]) << i;
+  }
 }
 
 TEST_F(FrameCycleTest, SyncWaitsForTheNextRetrace) {
@@ -58,8 +64,39 @@ TEST_F(FrameCycleTest, SleepAndTickCountUseTheVirtualClock) {
   const std::uint32_t before = GetTickCount();
   Sleep(250);
   EXPECT_EQ(GetTickCount() - before, 250u);
+  // Sleep(0) gives up the time slice: a millisecond passes; a negative pause is Sleep(0).
+  Sleep(0);
+  EXPECT_EQ(GetTickCount() - before, 251u);
   Sleep(-5);
-  EXPECT_EQ(GetTickCount() - before, 250u);
+  EXPECT_EQ(GetTickCount() - before, 252u);
+}
+
+TEST_F(FrameCycleTest, TheTickCountStartsWhereTheRunSaysAndWrapsAround) {
+  EXPECT_EQ(GetTickCount(), 10'000u);  // the default start
+  qj::HeadlessOptions options;
+  options.startTick = 4'294'967'290u;
+  start(std::move(options));
+  EXPECT_EQ(GetTickCount(), 4'294'967'290u);
+  const std::uint32_t before = GetTickCount();
+  Sleep(10);
+  EXPECT_EQ(GetTickCount(), 4u);
+  EXPECT_EQ(GetTickCount() - before, 10u) << "unsigned differences stay right over the wrap";
+}
+
+TEST_F(FrameCycleTest, AWindowProgramsRepaintsAndYieldsMoveTheClockAsRealTimeWould) {
+  // A program that paints its window and polls its events in a loop, and one that only
+  // yields: both see time pass, 60 frames or 1000 yields to the second.
+  openWindowScreen(16, 16);
+  SetFrameRate(0);
+  const std::uint32_t start = GetTickCount();
+  for (int i = 0; i < 60; ++i) {
+    NextWindowEvent();
+    PresentFrame(0);
+  }
+  EXPECT_NEAR(static_cast<double>(GetTickCount() - start), 1000.0, 17.0);
+  const std::uint32_t yielding = GetTickCount();
+  for (int i = 0; i < 1000; ++i) Sleep(0);
+  EXPECT_EQ(GetTickCount() - yielding, 1000u);
 }
 
 TEST_F(FrameCycleTest, ABusyWaitOnTheTickCountStillEnds) {
@@ -113,12 +150,15 @@ TEST(HeadlessRun, ProgramWithoutDisplayEndsWithZero) {
 }
 
 // Presents paced by deadlines: a present's own cost does not lengthen the period, and one
-// that comes more than a period late starts the deadlines again instead of rushing.
+// that comes more than a period late starts the deadlines again from its end instead of
+// rushing.
 class FramePacingTest : public FrameCycleTest {
  protected:
   void SetUp() override {
     qj::HeadlessOptions options;
-    options.onFrame = [this](const qj::Frame&) { headless->sleepMicros(presentCost); };
+    options.onFrame = [this](const qj::Frame&) {
+      if (presentCost > 0) headless->sleepMicros(presentCost);
+    };
     start(std::move(options));
     openWindowScreen();
   }

@@ -1,5 +1,5 @@
 // Keyboard snapshots: held keys, releases reported once, any key.
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 class KeyboardTest : public HeadlessTest {
  protected:

@@ -103,17 +103,24 @@ TEST(FillCircle, RadiusSixteenSpansThirtyTwoPixelsSymmetrically) {
   EXPECT_TRUE(p.count({16, 0}));
 }
 
+// The outline is the disc's own rim: its pixels with a 4-neighbour outside the disc.
 TEST(FillCircle, OutlineIsTheRimOfTheDisc) {
-  Surface disc = blank(), ring = blank();
-  qj::fillCircle(disc, 20, 20, 8, ink(disc), false);
-  qj::fillCircle(ring, 20, 20, 8, ink(ring), true);
-  const Pixels full = inked(disc), rim = inked(ring);
-  for (auto [x, y] : full) {
-    const bool edge = !full.count({x - 1, y}) || !full.count({x + 1, y}) ||
-                      !full.count({x, y - 1}) || !full.count({x, y + 1});
-    EXPECT_EQ(rim.count({x, y}) == 1, edge) << x << "," << y;
+  for (int r : {1, 2, 3, 8, 16}) {
+    Surface disc = blank(), ring = blank();
+    qj::fillCircle(disc, 20, 20, r, ink(disc), false);
+    qj::fillCircle(ring, 20, 20, r, ink(ring), true);
+    const Pixels full = inked(disc), rim = inked(ring);
+    ASSERT_FALSE(full.empty()) << r;
+    for (auto [x, y] : full) {
+      const bool edge = !full.count({x - 1, y}) || !full.count({x + 1, y}) ||
+                        !full.count({x, y - 1}) || !full.count({x, y + 1});
+      EXPECT_EQ(rim.count({x, y}) == 1, edge) << "radius " << r << " at " << x << "," << y;
+    }
+    for (auto p : rim) EXPECT_TRUE(full.count(p)) << r;
   }
-  for (auto p : rim) EXPECT_TRUE(full.count(p));
+  Surface none = blank();
+  qj::fillCircle(none, 20, 20, 0, ink(none), true);
+  EXPECT_TRUE(inked(none).empty()) << "radius 0 draws nothing";
 }
 
 TEST(FillCircle, HugeAndFarAwayCirclesClipWithoutCrashing) {

@@ -1,8 +1,10 @@
 // Sprites: creation, plain and keyed display, the overlap test.
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 namespace {
+
+using Point = std::pair<int, int>;
 
 int screenColour(int x, int y) {
   const qj::Surface& back = qj::graphics().screen.back();

@@ -1,6 +1,6 @@
 // Text metrics and the default font's crisp pixels.
 #include "graphics/graphics_state.h"
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Application windows and their events.
-#include "headless_fixture.h"
+#include "headless_test.h"
 
 using WindowsTest = HeadlessTest;
 

@@ -11,6 +11,7 @@
 #include "core/runtime_state.h"
 #include "core/object_table.h"
 #include "device/headless/headless_device.h"
+#include "headless_test.h"
 #include "files/line_reader.h"
 #include "quickjolt/quickjolt.h"
 #include "temp_dir.h"
@@ -19,20 +20,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public HeadlessTest {
  protected:
-  void SetUp() override { start(); }
-  void TearDown() override { stop(); }
-  void start() {
-    headless = std::make_unique<qj::HeadlessDevice>(qj::HeadlessOptions());
-    qj::setDevice(headless.get());
-    qj::startRuntime(1);
-  }
-  void stop() {
-    qj::stopRuntime();
-    qj::setDevice(nullptr);
-    headless.reset();
-  }
   // Every line of file `n`, read as a program reads it: until AtEndOfFile.
   static Lines readAll(int n, int format) {
     Lines lines;
@@ -56,7 +45,6 @@ class FilesTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::unique_ptr<qj::HeadlessDevice> headless;
 };
 
 TEST_F(FilesTest, SizeOfWhatAPathNames) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "device/headless/headless_device.h"
+#include "headless_test.h"
 #include "device/headless/script.h"
 #include "literal_check.h"
 #include "temp_dir.h"
@@ -96,10 +97,7 @@ std::string expectedReport(const Fixture& f, const std::string& path, const std:
 
 // Runs the validator with the dialog answered by `script`.
 qj::HeadlessResult runValidator(const std::string& script) {
-  qj::HeadlessOptions options;
-  std::string error;
-  EXPECT_TRUE(qj::parseScript(script, options.script, error)) << error;
-  return qj::runHeadless(validatorMain, std::move(options));
+  return qj::runHeadless(validatorMain, qjtest::optionsWith(script));
 }
 
 class FixtureTest : public ::testing::TestWithParam<Fixture> {

@@ -1,7 +1,11 @@
 // vxcheck on the command line: several files, exit codes, reasons, help.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "temp_dir.h"
 #include "vxcheck.h"
@@ -131,6 +135,77 @@ TEST_F(VxcheckTest, BinaryFilesAndLongLines) {
   EXPECT_EQ(l.code, 0);
   EXPECT_NE(l.out.find("PASSED - CATEGORY II."), std::string::npos);
   EXPECT_NE(l.out.find("Longest line: 1 (5000006 characters)"), std::string::npos);
+}
+
+// A report that cannot be written is an error: said on standard error, exit code 2.
+struct RefusingBuffer : std::streambuf {
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(VxcheckTest, AnOutputThatCannotBeWrittenIsAnError) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               std::vector<std::string>{passed},
+                                               std::vector<std::string>{failed, passed}}) {
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(vxcheck::run(args, out, err), 2) << args[0];
+    EXPECT_EQ(err.str(), "vxcheck: standard output cannot be written\n") << args[0];
+  }
+}
+
+// The binary with its standard output on a full device, closed, or (for comparison) fine.
+struct BinaryOutcome {
+  int code;
+  std::string err;
+};
+
+BinaryOutcome runBinary(const std::vector<std::string>& args, const char* stdoutPath) {
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return {-1, "pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(errPipe[1], 2);
+    ::close(errPipe[0]);
+    ::close(errPipe[1]);
+    ::close(1);
+    if (stdoutPath) {
+      const int fd = ::open(stdoutPath, O_WRONLY);
+      if (fd != 1) ::_exit(99);
+    }
+    std::vector<char*> argv{const_cast<char*>(VXCHECK_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VXCHECK_BINARY, argv.data());
+    ::_exit(98);
+  }
+  ::close(errPipe[1]);
+  std::string err;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) err.append(buffer, std::size_t(n));
+  ::close(errPipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
+}
+
+TEST_F(VxcheckTest, TheBinaryReportsAFullOrClosedStandardOutput) {
+  const struct {
+    const char* stdoutPath;
+    const char* reason;
+  } cases[] = {{"/dev/full", ": No space left on device"}, {nullptr, ": Bad file descriptor"}};
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 std::vector<std::string>{passed}}) {
+      const BinaryOutcome r = runBinary(args, c.stdoutPath);
+      EXPECT_EQ(r.code, 2) << args[0];
+      EXPECT_EQ(r.err, std::string("vxcheck: standard output cannot be written") + c.reason + "\n")
+          << args[0];
+    }
+  }
+  const BinaryOutcome fine = runBinary({passed}, "/dev/null");
+  EXPECT_EQ(fine.code, 0);
+  EXPECT_EQ(fine.err, "");
 }
 
 }  // namespace

@@ -7,7 +7,79 @@ namespace qjrecord {
 const char* const kUsage =
     "usage: qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--input FILE] [--seed S]\n"
     "                [--desktop WxHxD] [--console CxR]\n"
-    "       qjrecord --list    (the programs it can record)\n";
+    "                [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]\n"
+    "       qjrecord --list    (the programs it can record)\n"
+    "       qjrecord --help    (what all of it means)\n";
+
+const char* const kHelp =
+    "\n"
+    "Runs PROGRAM in-process under the headless device: a virtual clock, input from a\n"
+    "script, every frame captured.\n"
+    "\n"
+    "  --frames N     stop after N frames (default 1; at most 100000000)\n"
+    "  --every K      with --out, write every K-th frame and the last one (default 1)\n"
+    "  --out DIR      write the frames into DIR (made if missing; checked before the run)\n"
+    "  --input FILE   play the input script FILE (a readable regular file; lines of at\n"
+    "                 most 4096 bytes)\n"
+    "  --seed S       the random seed, 0..4294967295 (default 1)\n"
+    "  --desktop WxHxD  the desktop: sides 1..16384, depth 16, 24 or 32 (default 1920x1080x32)\n"
+    "  --console CxR  the terminal's columns and rows, 1..1000 each (default 80x25)\n"
+    "  --no-display   there is no display: screens and windows fail to open\n"
+    "  --fail OP,...  the named operations fail: InitSpriteSystem, InitKeyboardInput,\n"
+    "                 InitMouseInput, InitSprite3DSystem, LoadFontFace, MakeSprite,\n"
+    "                 MakeSprite3D, Begin3DPass, OpenFullScreen, OpenAppWindow\n"
+    "  --desktop-picture FILE.png  what a desktop capture reads; its size replaces the W\n"
+    "                 and H of --desktop. Without it the desktop shows a fixed pattern:\n"
+    "                 pixel (x, y) has red x mod 256, green y mod 256, blue (x + y) mod 256\n"
+    "  --tick MS      the tick count (GetTickCount) at the start, 0..4294967295 (default\n"
+    "                 10000; near 4294967295 to try the wrap-around)\n"
+    "Each option may be given once.\n"
+    "\n"
+    "Input script: one event a line, \"FRAME EVENT\", in effect when the program's frame\n"
+    "FRAME begins; blank lines and lines starting with # are skipped.\n"
+    "  FRAME down KEY | up KEY   a key goes down or up\n"
+    "  FRAME tap KEY             pressed as the frame begins, released before the next;\n"
+    "                            its character is typed on release\n"
+    "  FRAME type TEXT | line TEXT   characters typed (line: then Return)\n"
+    "  FRAME mouse X Y           the pointer moves to client pixel (X, Y)\n"
+    "  FRAME focus off | focus on    the program's screen or window loses or regains the focus\n"
+    "  FRAME close               the window's close button\n"
+    "  FRAME choose PATH | cancel    the answer to the next file dialog\n"
+    "  KEY: Escape, Return, Space, Backspace, Tab, Up, Down, Left, Right, F1..F12, a..z, 0..9\n"
+    "\n"
+    "Frames: one at each present of the screen, each blit onto a full screen's front\n"
+    "surface, and each repaint of a window's client area; the picture is what the user\n"
+    "sees (the screen at its own resolution, or the client area), written as\n"
+    "DIR/frame-NNNNN.png (8-bit RGB). A console program's frame is a grid that differs\n"
+    "from the previous one, taken when the program pauses: --frames, --every and the\n"
+    "script's FRAME count distinct grids, not turns of the program's loop. A grid is\n"
+    "written as frame-NNNNN.txt (one line per row, one byte per cell) and\n"
+    "frame-NNNNN.attr (two hex digits per cell: front + 16 * back colour).\n"
+    "\n"
+    "Virtual clock: Sleep(n) advances it n ms (Sleep(0) 1 ms); a present that waits for\n"
+    "the retrace advances it to the next 1/60 s; a paced present to its due time; a\n"
+    "repaint while the clock stood still to the next 1/60 s; a busy loop reading the\n"
+    "clock sees 1 ms pass every 1000 reads. A program that shows nothing new for ten\n"
+    "minutes of its time is stopped.\n"
+    "\n"
+    "Output, one line each, in order:\n"
+    "  message TITLE | TEXT | FLAGS   a message box (answered with OK)\n"
+    "  caption WINDOW | TEXT          a window's caption changed\n"
+    "  cursor shown | cursor hidden   the pointer's visibility changed\n"
+    "  frames=N median_us=M p99_us=P exit=CODE|stopped   at the end: frames shown, the real\n"
+    "      time per frame (median and 99th percentile, to 1 us below 1 ms and to 1/64 of\n"
+    "      the value above), the program's exit code or \"stopped\" by the recorder\n"
+    "Carriage returns and line feeds in the texts are written as \\r and \\n.\n"
+    "\n"
+    "Exit status: 0 after a run (whatever the program returned); 1 when a frame file\n"
+    "could not be written during the run (the program is stopped there); 2 for a bad\n"
+    "argument, an unreadable or malformed script, an output directory that cannot be\n"
+    "written, or standard output that cannot be written.\n";
+
+const char* const kFailableOperations[10] = {
+    "InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
+    "LoadFontFace",     "MakeSprite",        "MakeSprite3D",   "Begin3DPass",
+    "OpenFullScreen",   "OpenAppWindow"};
 
 namespace {
 
@@ -39,14 +111,38 @@ bool readSize(const std::string& text, std::size_t count, std::vector<std::uint6
   return parts.size() == count;
 }
 
+// "A,B,C" of known operation names, each once.
+bool readOperations(const std::string& text, std::set<std::string, std::less<>>& names,
+                    std::string& error) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != ',') continue;
+    const std::string name = text.substr(start, i - start);
+    start = i + 1;
+    bool known = false;
+    for (const char* op : kFailableOperations) known |= name == op;
+    if (!known) {
+      error = "--fail takes operation names separated by commas, not \"" + name + "\"";
+      return false;
+    }
+    names.insert(name);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options,
                   std::string& error) {
   options = RecorderOptions();
   bool havePositional = false;
+  std::set<std::string> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg.size() > 1 && arg[0] == '-' && !seen.insert(arg == "-h" ? "--help" : arg).second) {
+      error = "option " + arg + " given twice";
+      return false;
+    }
     if (arg == "--list") {
       options.action = RecorderOptions::Action::List;
       continue;
@@ -55,9 +151,14 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       options.action = RecorderOptions::Action::Help;
       continue;
     }
+    if (arg == "--no-display") {
+      options.noDisplay = true;
+      continue;
+    }
     if (arg.size() > 1 && arg[0] == '-') {
-      static const char* const withValue[] = {"--frames", "--every", "--out", "--input",
-                                              "--seed", "--desktop", "--console"};
+      static const char* const withValue[] = {"--frames", "--every",   "--out",  "--input",
+                                              "--seed",   "--desktop", "--console", "--fail",
+                                              "--desktop-picture", "--tick"};
       bool known = false;
       for (const char* name : withValue) known |= arg == name;
       if (!known) {
@@ -101,6 +202,20 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
           return false;
         }
         options.seed = static_cast<std::uint32_t>(n);
+      } else if (arg == "--tick") {
+        if (!readNumber(value, 0, UINT32_MAX, n)) {
+          error = "--tick takes a whole number from 0 to 4294967295, not \"" + value + "\"";
+          return false;
+        }
+        options.tick = static_cast<std::uint32_t>(n);
+      } else if (arg == "--fail") {
+        if (!readOperations(value, options.failing, error)) return false;
+      } else if (arg == "--desktop-picture") {
+        if (value.empty()) {
+          error = "--desktop-picture takes a PNG file";
+          return false;
+        }
+        options.desktopPicture = value;
       } else if (arg == "--desktop") {
         if (!readSize(value, 3, parts) || parts[0] > 16384 || parts[1] > 16384 ||
             (parts[2] != 16 && parts[2] != 24 && parts[2] != 32)) {
@@ -127,6 +242,11 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
     }
     options.program = arg;
     havePositional = true;
+  }
+  if (options.action != RecorderOptions::Action::Record && args.size() > 1) {
+    error = std::string(options.action == RecorderOptions::Action::List ? "--list" : "--help") +
+            " takes nothing else";
+    return false;
   }
   if (options.action == RecorderOptions::Action::Record && !havePositional) {
     error = "no program named";

@@ -1,10 +1,13 @@
-// The recorder's command line:
+// The recorder's command line (kUsage spells it out):
 //   qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--input FILE] [--seed S]
 //            [--desktop WxHxD] [--console CxR]
+//            [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]
 //   qjrecord --list | --help
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,14 @@ struct RecorderOptions {
   std::uint32_t seed = 1;
   int desktopWidth = 1920, desktopHeight = 1080, desktopDepth = 32;
   int consoleColumns = 80, consoleRows = 25;
+  bool noDisplay = false;
+  std::set<std::string, std::less<>> failing;  // operations that are to fail
+  std::string desktopPicture;                  // empty: the fixed pattern
+  std::optional<std::uint32_t> tick;           // the tick count at the start
 };
+
+// The operations --fail accepts.
+extern const char* const kFailableOperations[10];
 
 // Reads the arguments (without the program name); on a mistake returns false with
 // `error` naming it.
@@ -29,5 +39,6 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
                   std::string& error);
 
 extern const char* const kUsage;
+extern const char* const kHelp;  // kUsage and what every part of it means
 
 }  // namespace qjrecord

@@ -1,12 +1,15 @@
 #include "recorder.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "device/headless/headless_device.h"
 #include "device/headless/script.h"
+#include "desktop_picture.h"
 #include "frame_files.h"
 #include "frame_stats.h"
 #include "options.h"
@@ -23,7 +26,7 @@ constexpr std::uint64_t kQuietLimitMicros = 600'000'000;  // ten minutes
 // frame can be written when the run is over.
 class FrameWriter {
  public:
-  FrameWriter(std::string dir, int every) : dir_(std::move(dir)), every_(every) {}
+  FrameWriter(FrameDirectory& dir, int every) : dir_(dir), every_(every) {}
 
   void take(const qj::Frame& frame) {
     last_ = frame.number;
@@ -50,17 +53,16 @@ class FrameWriter {
  private:
   bool write(int number, const qj::Surface* pixels, const qj::ConsoleSnapshot* grid) {
     if (!error_.empty()) return false;
-    const std::string base = frameFileBase(dir_, number);
     bool ok = true;
     if (pixels)
-      ok = writePng(base + ".png", *pixels, error_);
+      ok = dir_.writePng(number, *pixels, error_);
     else if (grid)
-      ok = writeConsoleFrame(base, *grid, error_);
+      ok = dir_.writeConsoleFrame(number, *grid, error_);
     written_ = number;
     return ok;
   }
 
-  std::string dir_;
+  FrameDirectory& dir_;
   int every_;
   int last_ = 0, written_ = 0, kept_ = 0;
   enum class Kept { Nothing, Picture, Grid };
@@ -70,30 +72,40 @@ class FrameWriter {
   std::string error_;
 };
 
-bool readFile(const std::string& path, std::string& content) {
+// Reads and parses the script; only a readable regular file is taken (not a directory,
+// a device such as /dev/zero, or a pipe that might never end).
+bool readScript(const std::string& path, std::vector<qj::ScriptEvent>& events, std::string& error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    error = "cannot read the script \"" + qj::quoteShort(path, 200) + "\": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "cannot read the script \"" + qj::quoteShort(path, 200) + "\": not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return false;
-  content = all.str();
+  if (!in) {
+    error = "cannot read the script \"" + qj::quoteShort(path, 200) + "\": " + std::strerror(errno);
+    return false;
+  }
+  if (!qj::parseScript(in, events, error)) {
+    error = qj::quoteShort(path, 200) + ": " + error;
+    return false;
+  }
   return true;
 }
 
-}  // namespace
-
-std::string messageLine(const std::string& titleTextFlags) {
-  std::string line = "message ";
-  for (char c : titleTextFlags) {
-    if (c == '\r')
-      line += "\\r";
-    else if (c == '\n')
-      line += "\\n";
-    else
-      line += c;
-  }
-  return line;
+// Standard output that cannot take what was written (closed, a full disk, /dev/full)
+// is an error of its own: the run's figures would be lost.
+int finishOutput(std::ostream& out, std::ostream& err, int code) {
+  out.flush();
+  if (out) return code;
+  err << "qjrecord: cannot write the standard output\n";
+  return kBadArguments;
 }
+
+}  // namespace
 
 int runRecorder(const std::vector<std::string>& args, const std::vector<RegisteredProgram>& programs,
                 std::ostream& out, std::ostream& err) {
@@ -104,69 +116,75 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
     return kBadArguments;
   }
   if (options.action == RecorderOptions::Action::Help) {
-    out << kUsage;
-    return 0;
+    out << kUsage << kHelp;
+    return finishOutput(out, err, 0);
   }
   if (options.action == RecorderOptions::Action::List) {
     for (const RegisteredProgram& p : programs) out << p.name << "\n";
-    return 0;
+    return finishOutput(out, err, 0);
   }
 
   const RegisteredProgram* program = nullptr;
   for (const RegisteredProgram& p : programs)
     if (options.program == p.name) program = &p;
   if (!program) {
-    err << "qjrecord: unknown program \"" << options.program << "\"; known programs:";
+    err << "qjrecord: unknown program \"" << qj::quoteShort(options.program) << "\"; known programs:";
     for (const RegisteredProgram& p : programs) err << " " << p.name;
     err << "\n";
     return kBadArguments;
   }
 
   qj::HeadlessOptions headless;
-  if (!options.inputFile.empty()) {
-    std::string script;
-    if (!readFile(options.inputFile, script)) {
-      err << "qjrecord: cannot read the script \"" << options.inputFile << "\"\n";
-      return kBadArguments;
-    }
-    if (!qj::parseScript(script, headless.script, error)) {
-      err << "qjrecord: " << options.inputFile << ": " << error << "\n";
-      return kBadArguments;
-    }
+  if (!options.inputFile.empty() && !readScript(options.inputFile, headless.script, error)) {
+    err << "qjrecord: " << error << "\n";
+    return kBadArguments;
   }
-  if (!options.outDir.empty()) {
-    std::error_code failure;
-    std::filesystem::create_directories(options.outDir, failure);
-    if (failure || !std::filesystem::is_directory(options.outDir)) {
-      err << "qjrecord: cannot make the output directory \"" << options.outDir << "\""
-          << (failure ? ": " + failure.message() : "") << "\n";
+  headless.desktop = qj::DesktopMode{options.desktopWidth, options.desktopHeight,
+                                     options.desktopDepth, 60};
+  if (!options.desktopPicture.empty()) {
+    if (!readDesktopPicture(options.desktopPicture, headless.desktopPicture, error)) {
+      err << "qjrecord: " << error << "\n";
       return kBadArguments;
     }
+    headless.desktop.width = headless.desktopPicture.width;
+    headless.desktop.height = headless.desktopPicture.height;
+  }
+  FrameDirectory frameDir;
+  std::optional<FrameWriter> writer;
+  if (!options.outDir.empty()) {
+    if (!frameDir.open(options.outDir, error)) {
+      err << "qjrecord: " << error << "\n";
+      return kBadArguments;
+    }
+    writer.emplace(frameDir, options.every);
   }
 
   headless.seed = options.seed;
-  headless.desktop = qj::DesktopMode{options.desktopWidth, options.desktopHeight,
-                                     options.desktopDepth, 60};
   headless.consoleColumns = options.consoleColumns;
   headless.consoleRows = options.consoleRows;
   headless.maxFrames = options.frames;
+  headless.hasDisplay = !options.noDisplay;
+  headless.failingOperations = options.failing;
+  headless.startTick = options.tick;
   // A program that shows nothing new for this long of its own time never will.
   headless.maxQuietMicros = kQuietLimitMicros;
-  std::optional<FrameWriter> writer;
-  if (!options.outDir.empty()) {
-    writer.emplace(options.outDir, options.every);
-    headless.onFrame = [&writer](const qj::Frame& frame) { writer->take(frame); };
-  }
+  headless.keepFrameMicros = false;
+  FrameTimes times;
+  headless.onFrame = [&writer, &times](const qj::Frame& frame) {
+    times.add(frame.realMicros);
+    if (writer) writer->take(frame);
+  };
 
   qj::HeadlessResult result = qj::runHeadless(program->entry, std::move(headless));
   if (writer) writer->finish();
 
-  for (const std::string& message : result.messages) out << messageLine(message) << "\n";
-  const FrameStats stats = frameStats(result.frameMicros);
+  for (const std::string& line : result.output) out << line << "\n";
+  const FrameStats stats = times.stats();
   out << "frames=" << result.frames << " median_us=" << stats.medianMicros
       << " p99_us=" << stats.p99Micros << " exit="
       << (result.stopped ? std::string("stopped") : std::to_string(result.exitCode)) << "\n";
-  out.flush();
+  const int code = finishOutput(out, err, 0);
+  if (code != 0) return code;
   if (writer && !writer->error().empty()) {
     err << "qjrecord: cannot write a frame: " << writer->error() << "\n";
     return kWriteFailed;

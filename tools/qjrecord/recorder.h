@@ -1,5 +1,6 @@
 // The headless recorder: runs one program of the collection under the headless device,
-// writes its frames, prints its message boxes and the figures of the run.
+// writes its frames, prints its message boxes, captions and cursor changes and the
+// figures of the run.
 #pragma once
 
 #include <ostream>
@@ -11,11 +12,9 @@
 namespace qjrecord {
 
 // The whole tool: `args` without the tool's own name. Returns the exit code: 0 after a
-// run, 1 when a frame could not be written, 2 for bad arguments.
+// run, 1 when a frame could not be written during it, 2 for bad arguments, a script or
+// output directory that cannot be used, or output that cannot be written.
 int runRecorder(const std::vector<std::string>& args, const std::vector<RegisteredProgram>& programs,
                 std::ostream& out, std::ostream& err);
-
-// A message box as one line: carriage returns and line feeds written as \r and \n.
-std::string messageLine(const std::string& titleTextFlags);
 
 }  // namespace qjrecord

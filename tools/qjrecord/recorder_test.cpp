@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <streambuf>
 
 #include "frame_files.h"
 #include "frame_stats.h"
@@ -79,17 +81,72 @@ int backgroundProgram() {
   return 0;
 }
 
+qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::device()); }
+
+// Says in one message box what the run's options made of the device: the tick count,
+// which operations worked, the desktop and its picture.
+int probeProgram() {
+  const std::uint32_t tick = GetTickCount();
+  const int sprites = InitSpriteSystem(), keyboard = InitKeyboardInput(), mouse = InitMouseInput();
+  const int sprite = MakeSprite(1, 4, 4, 0) != 0, font = LoadFontFace(1, "DejaVu Sans", 10, 0) != 0;
+  const int fullScreen = OpenFullScreen(16, 16, 32, "") != 0;
+  const int window = OpenAppWindow(0, 0, 0, 8, 8, "") != 0;
+  const qj::HeadlessOptions& o = headlessDevice().options();
+  const std::optional<qj::DesktopMode> desktop = headlessDevice().desktop();
+  std::ostringstream seen;
+  seen << "tick=" << tick << " ops=" << sprites << keyboard << mouse << sprite << font << fullScreen
+       << window << " desktop=" << (desktop ? std::to_string(desktop->width) + "x" + std::to_string(desktop->height) : "none")
+       << " picture=" << o.desktopPicture.width << "x" << o.desktopPicture.height;
+  if (!o.desktopPicture.empty()) seen << " corner=" << o.desktopPicture.colourOf(o.desktopPicture.pixelAt(1, 0));
+  ShowMessageBox("probe", seen.str(), 0);
+  return 0;
+}
+
+// Captions and the pointer, between two message boxes, in the order a user saw them.
+int captionProgram() {
+  const Handle window = OpenAppWindow(3, 0, 0, 8, 8, "first");
+  OpenScreenInWindow(window, 0, 0, 8, 8, 0, 0, 0);
+  ShowMessageBox("before", "x", 0);
+  SetWindowCaption(3, "first");  // no change: no line
+  SetWindowCaption(3, "fps 60\r\n");
+  headlessDevice().noteCursor(true);  // shown already: no line
+  headlessDevice().noteCursor(false);
+  PresentFrame();
+  headlessDevice().noteCursor(true);
+  SetWindowCaption(3, "fps 59");
+  ShowMessageBox("after", "y", 0);
+  return 0;
+}
+
 const std::vector<RegisteredProgram> kPrograms = {{"picture", pictureProgram},
                                                   {"background", backgroundProgram},
                                                   {"escape", escapeProgram},
                                                   {"console", consoleProgram},
-                                                  {"quiet", quietProgram}};
+                                                  {"quiet", quietProgram},
+                                                  {"probe", probeProgram},
+                                                  {"caption", captionProgram}};
+
+// An output stream that takes nothing, as standard output closed or on a full disk.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  int sync() override { return -1; }
+};
 
 struct Recording {
   int code;
   std::string out, err;
   std::vector<std::string> lines;
 };
+
+Recording recordInto(const std::vector<std::string>& args, std::ostream& out) {
+  std::ostringstream err;
+  Recording run;
+  run.code = runRecorder(args, kPrograms, out, err);
+  run.err = err.str();
+  return run;
+}
 
 Recording record(const std::vector<std::string>& args) {
   std::ostringstream out, err;
@@ -188,6 +245,19 @@ TEST(RecorderOptions, ReadsEveryOptionAndItsDefaults) {
   EXPECT_EQ(o.desktopDepth, 16);
   EXPECT_EQ(o.consoleColumns, 40);
   EXPECT_EQ(o.consoleRows, 12);
+  EXPECT_FALSE(o.noDisplay);
+  EXPECT_TRUE(o.failing.empty());
+  EXPECT_FALSE(o.tick.has_value());
+  ASSERT_TRUE(parseOptions({"plasma", "--no-display", "--fail", "MakeSprite,OpenAppWindow,Begin3DPass",
+                            "--desktop-picture", "d.png", "--tick", "4294967295"},
+                           o, error))
+      << error;
+  EXPECT_TRUE(o.noDisplay);
+  EXPECT_EQ(o.failing, (std::set<std::string, std::less<>>{"Begin3DPass", "MakeSprite", "OpenAppWindow"}));
+  EXPECT_EQ(o.desktopPicture, "d.png");
+  EXPECT_EQ(o.tick, 4294967295u);
+  // Every name the later programs will need is taken already.
+  for (const char* op : kFailableOperations) EXPECT_TRUE(parseOptions({"plasma", "--fail", op}, o, error)) << op;
 }
 
 TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
@@ -210,6 +280,21 @@ TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
       {{"bricks", "--console", "80x25x1"}, "--console"},
       {{"bricks", "--out", ""}, "--out"},
       {{"bricks", "--fast"}, "--fast"},
+      {{"bricks", "--fail", "MakeSprites"}, "MakeSprites"},
+      {{"bricks", "--fail", "MakeSprite,"}, "--fail"},
+      {{"bricks", "--fail", ""}, "--fail"},
+      {{"bricks", "--tick", "4294967296"}, "--tick"},
+      {{"bricks", "--tick", "-1"}, "--tick"},
+      {{"bricks", "--desktop-picture", ""}, "--desktop-picture"},
+      // a repeated option is refused rather than taking the last value
+      {{"bricks", "--frames", "3", "--frames", "4"}, "--frames given twice"},
+      {{"bricks", "--no-display", "--no-display"}, "--no-display given twice"},
+      {{"bricks", "--fail", "MakeSprite", "--fail", "OpenAppWindow"}, "--fail given twice"},
+      // --list and --help take nothing else
+      {{"--list", "extra"}, "--list takes nothing else"},
+      {{"--list", "bricks"}, "--list takes nothing else"},
+      {{"--help", "--frames", "3"}, "--help takes nothing else"},
+      {{"--help", "-h"}, "given twice"},
   };
   for (const auto& c : cases) {
     RecorderOptions o;
@@ -232,8 +317,20 @@ TEST(RecorderStats, MedianAndNearestRank99thPercentile) {
   EXPECT_EQ(frameStats(hundred).p99Micros, 100u);
 }
 
-TEST(RecorderMessages, CarriageReturnsAreWrittenAsBackslashR) {
-  EXPECT_EQ(messageLine("T | a\rb\r\nc | 0"), "message T | a\\rb\\r\\nc | 0");
+TEST(RecorderStats, LongRunsKeepOneSixtyFourthOfTheValueInFixedMemory) {
+  FrameTimes times;
+  for (int i = 0; i < 1'000'000; ++i) times.add(1023 + static_cast<std::uint64_t>(i % 3));
+  EXPECT_EQ(times.count(), 1'000'000u);
+  EXPECT_EQ(times.stats().medianMicros, 1024u);
+  EXPECT_EQ(times.stats().p99Micros, 1024u);  // 1025 shares 1024's bin of 16 us
+  EXPECT_LE(sizeof(FrameTimes), 40u * 1024);
+  const struct { std::uint64_t value, read; } bins[] = {
+      {1023, 1023}, {1040, 1040}, {1055, 1040}, {100'000, 99'328}, {~std::uint64_t(0), (std::uint64_t(1) << 63) | (std::uint64_t(63) << 57)}};
+  for (const auto& b : bins) {
+    EXPECT_EQ(frameStats({b.value}).medianMicros, b.read) << b.value;
+    EXPECT_GE(b.value - b.read, 0u);
+    EXPECT_LE(b.value - b.read, b.value / 64) << b.value;
+  }
 }
 
 // ---- Runs ---------------------------------------------------------------------------
@@ -320,13 +417,16 @@ TEST_F(RecorderTest, ConsoleFrameFilesAreExactlyTheGrid) {
   grid.rows = 2;
   grid.chars = {'a', ' ', '\xB0', 'x', 'y', 'z'};
   grid.attributes = {0x07, 0xF0, 0x1E, 0x00, 0xFF, 0x4C};
-  fs::create_directories(dir);
   std::string error;
-  ASSERT_TRUE(writeConsoleFrame(frameFileBase(dir, 12), grid, error)) << error;
+  FrameDirectory frames;
+  ASSERT_TRUE(frames.open(dir, error)) << error;
+  ASSERT_TRUE(frames.writeConsoleFrame(12, grid, error)) << error;
   EXPECT_EQ(read(dir / "frame-00012.txt"), std::string("a \xB0\nxyz\n"));
   EXPECT_EQ(read(dir / "frame-00012.attr"), "07f01e\n00ff4c\n");
-  EXPECT_FALSE(writeConsoleFrame((dir / "missing" / "frame-00001").string(), grid, error));
-  EXPECT_NE(error.find("missing"), std::string::npos) << error;
+  EXPECT_EQ(files(), (std::vector<std::string>{"frame-00012.attr", "frame-00012.txt"}));
+  grid.chars.pop_back();
+  EXPECT_FALSE(frames.writeConsoleFrame(13, grid, error));
+  EXPECT_NE(error.find("incomplete"), std::string::npos) << error;
 }
 
 TEST_F(RecorderTest, BadArgumentsExitWith2AndAClearMessage) {
@@ -352,5 +452,137 @@ TEST_F(RecorderTest, BadArgumentsExitWith2AndAClearMessage) {
 TEST_F(RecorderTest, ListsItsPrograms) {
   const Recording run = record({"--list"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.lines, (std::vector<std::string>{"picture", "background", "escape", "console", "quiet"}));
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"picture", "background", "escape", "console", "quiet",
+                                                 "probe", "caption"}));
+}
+
+TEST_F(RecorderTest, HelpNamesEveryOptionVerbOutputLineAndExitCode) {
+  const Recording run = record({"--help"});
+  ASSERT_EQ(run.code, 0);
+  for (const char* named : {"--no-display", "--fail OP", "InitSprite3DSystem", "Begin3DPass", "--desktop-picture",
+                            "red x mod 256, green y mod 256, blue (x + y) mod 256", "--tick", "tap KEY",
+                            "focus off", "caption WINDOW | TEXT", "cursor hidden", "distinct grids",
+                            "Exit status", "given once"})
+    EXPECT_NE(run.out.find(named), std::string::npos) << named;
+}
+
+TEST_F(RecorderTest, TheRunsOptionsReachTheDevice) {
+  const std::string picture = (dir / "desktop.png").string();
+  fs::create_directories(dir);
+  {
+    qj::Surface desktop = qj::Surface::make(5, 3, qj::PixelFormat::Rgb888);
+    reinterpret_cast<std::uint32_t*>(desktop.row(0))[1] = 0x102030;  // red 0x10, green 0x20, blue 0x30
+    FrameDirectory frames;
+    std::string error;
+    ASSERT_TRUE(frames.open(dir, error)) << error;
+    ASSERT_TRUE(frames.writePng(1, desktop, error)) << error;
+    fs::rename(dir / "frame-00001.png", picture);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, "tick=10000 ops=1111111 desktop=1920x1080 picture=0x0"},
+      {{"--tick", "4294967295"}, "tick=4294967295 ops="},
+      {{"--tick", "0"}, "tick=0 ops="},
+      {{"--no-display"}, "ops=1111100 desktop=none"},
+      {{"--fail", "InitSpriteSystem,MakeSprite,OpenAppWindow"}, "ops=0110110 "},
+      {{"--fail", "InitKeyboardInput,InitMouseInput,LoadFontFace,OpenFullScreen"}, "ops=1001001 "},
+      {{"--fail", "MakeSprite3D,Begin3DPass,InitSprite3DSystem"}, "ops=1111111 "},
+      {{"--desktop-picture", picture, "--desktop", "640x480x16"},
+       "desktop=5x3 picture=5x3 corner=" + std::to_string(0x10 + 0x20 * 256 + 0x30 * 65536)},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"probe"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Recording run = record(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_NE(run.lines[0].find(c.says), std::string::npos) << run.lines[0] << "\n  wanted: " << c.says;
+  }
+  for (const std::string& bad : {(dir / "absent.png").string(), dir.string(), script("not a picture")}) {
+    const Recording run = record({"probe", "--desktop-picture", bad});
+    EXPECT_EQ(run.code, 2) << bad;
+    EXPECT_NE(run.err.find("--desktop-picture"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+TEST_F(RecorderTest, PrintsCaptionAndCursorChangesInOrderWithTheMessages) {
+  const Recording run = record({"caption", "--frames", "5"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 7u) << run.out;
+  EXPECT_EQ(std::vector<std::string>(run.lines.begin(), run.lines.end() - 1),
+            (std::vector<std::string>{"message before | x | 0", "caption 3 | fps 60\\r\\n", "cursor hidden",
+                                      "cursor shown", "caption 3 | fps 59", "message after | y | 0"}));
+}
+
+// Standard output closed or full: the report is lost, which is an error (it was exit 0).
+TEST_F(RecorderTest, AnUnwritableStandardOutputExitsWith2) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"picture", "--frames", "2"}, {"--list"}, {"--help"}}) {
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    const Recording run = recordInto(args, out);
+    EXPECT_EQ(run.code, 2) << args[0];
+    EXPECT_NE(run.err.find("cannot write the standard output"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(RecorderTest, RefusesScriptsThatAreNotReadableRegularFilesOrHaveHugeLines) {
+  fs::create_directories(dir);
+  const std::string longLine = std::string(5000, 'x');
+  const struct {
+    std::string input;
+    const char* says;
+  } cases[] = {
+      {dir.string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {script("1 close\n" + longLine + "\n"), "line 2: longer than 4096 bytes"},
+      {script(std::string(1 << 20, '\0')), "line 1: longer than 4096 bytes: \"\\x00\\x00"},
+      {script(std::string(4096, '1')), "line 1: the frame must be"},
+      {script("1 down Left\n2 press \x1b[2J" + std::string(300, 'z') + "\n"), "line 2: unknown event \"press\": \"2 press \\x1b[2Jzz"},
+  };
+  for (const auto& c : cases) {
+    const Recording run = record({"picture", "--input", c.input});
+    EXPECT_EQ(run.code, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err.substr(0, 300);
+    // The bad line is quoted short and escaped: no raw control bytes reach the terminal.
+    EXPECT_LT(run.err.size(), 1000u + dir.string().size()) << c.says;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\0'), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+TEST_F(RecorderTest, AnOutputDirectoryThatCannotBeWrittenIsRefusedBeforeTheRun) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "plain") << "a file";
+  for (const std::string& out : {(dir / "plain" / "frames").string(), (dir / "plain").string(),
+                                 std::string("/proc/self")}) {
+    const Recording run = record({"picture", "--frames", "9", "--out", out});
+    EXPECT_EQ(run.code, 2) << out;
+    EXPECT_NE(run.err.find("output directory"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << "the program ran: " << run.out;
+  }
+}
+
+TEST_F(RecorderTest, FramesNeverGoThroughLinksPlantedInTheDirectory) {
+  fs::create_directories(dir / "frames");
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, dir / "frames" / "frame-00001.png");
+  fs::create_symlink(victim, dir / "frames" / ".frame-00002.png.part");
+  const Recording run = record({"picture", "--frames", "2", "--out", (dir / "frames").string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(read(victim), "keep");
+  for (const char* name : {"frame-00001.png", "frame-00002.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "frames" / name))) << name;
+    EXPECT_EQ(readPng(dir / "frames" / name).width, 40) << name;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "frames")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"frame-00001.png", "frame-00002.png"})) << "no part file is left";
 }

@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  0  every file passed a category\n"
     "  1  a file failed all three categories\n"
     "  2  a file could not be checked (missing, a directory, not a regular file,\n"
-    "     0 or 1 byte, unreadable); the reason is on standard error\n";
+    "     0 or 1 byte, unreadable), or standard output could not be written (a full\n"
+    "     disk, a closed output); the reason is on standard error\n";
 
 struct Checked {
   ExitCode code = kNotChecked;
@@ -39,6 +40,17 @@ struct Checked {
 
 std::string systemError(const char* what, int error) {
   return std::string(what) + ": " + std::strerror(error);
+}
+
+// Sends what was written to `out`; a report that cannot be written is lost, which is an
+// error of its own. `errno` is cleared before the writing it judges.
+bool sent(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  err << "vxcheck: standard output cannot be written"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n' << std::flush;
+  return false;
 }
 
 Checked checkFile(const std::string& path) {
@@ -115,8 +127,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      errno = 0;
       out << kUsage;
-      return kAllPassed;
+      return sent(out, err) ? kAllPassed : kNotChecked;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       err << "vxcheck: unknown option '" << arg << "'\nTry 'vxcheck --help'.\n";
       return kNotChecked;
@@ -138,8 +151,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       err << "vxcheck: " << path << ": " << checked.reason << '\n' << std::flush;
       continue;
     }
+    errno = 0;
     if (reported) out << '\n';
-    out << checked.report << '\n' << std::flush;
+    out << checked.report << '\n';
+    if (!sent(out, err)) return kNotChecked;
     reported = true;
   }
   return code;

@@ -1,9 +1,12 @@
 // The desktop's dialogs through GTK 3: its file chooser (which goes through the desktop
 // portal where one runs) and a modal message box. GTK starts only when the first dialog
-// is shown, so that programs that never show one do not need it.
+// is shown, so that programs that never show one do not need it. The dialogs leave
+// nothing behind: no recently-used list, no settings written or cached. A dialog
+// destroyed from outside (its X window gone) counts as cancelled or answered.
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +34,76 @@ void settle() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+// GTK keeps its own settings (the chooser's sort order and size) through GSettings,
+// which on most desktops writes them to dconf, and caches dconf in the home folder; without
+// a session bus it warns about every write. Ours live and die with the process, unless
+// the user chose a backend.
+void keepSettingsInMemory() {
+  if (!g_getenv("GSETTINGS_BACKEND")) g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+}
+
+// The chooser adds every path chosen to the desktop's recently-used list, and the list
+// is written when the recent-files manager takes in a change. Turning the list off in
+// GTK's settings is no way out: the manager then empties the user's list on disk. So the
+// manager here takes in no change at all, and the list on disk stays as it was.
+void keepNoRecentFiles() {
+  auto* recent = static_cast<GtkRecentManagerClass*>(g_type_class_ref(GTK_TYPE_RECENT_MANAGER));
+  recent->changed = [](GtkRecentManager*) {};
+  // The class stays referenced: the change must hold for the whole run.
+}
+
+// Running the chooser: its answer, or a cancel when the window it shows is destroyed
+// from outside (gtk_native_dialog_run would wait for ever then). That window is held
+// until the chooser itself is gone, which still speaks to it.
+class ChooserRun {
+ public:
+  ~ChooserRun() {
+    for (GtkWidget* window : held_) g_object_unref(window);
+  }
+
+  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before) {
+    loop_ = g_main_loop_new(nullptr, FALSE);
+    const gulong answered = g_signal_connect(native, "response", G_CALLBACK(onResponse), this);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+    // Shown in this process (no portal), the chooser is a window of ours.
+    for (GtkWidget* window : toplevels()) {
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(window)) continue;
+      if (std::find(before.begin(), before.end(), window) != before.end()) continue;
+      g_object_ref(window);
+      g_signal_connect(window, "destroy", G_CALLBACK(onGone), this);
+      held_.push_back(window);
+    }
+    g_main_loop_run(loop_);
+    g_signal_handler_disconnect(native, answered);
+    for (GtkWidget* window : held_)
+      g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(onGone), this);
+    g_main_loop_unref(loop_);
+    return response_;
+  }
+
+  static std::vector<GtkWidget*> toplevels() {
+    std::vector<GtkWidget*> found;
+    GList* list = gtk_window_list_toplevels();
+    for (GList* item = list; item; item = item->next) found.push_back(GTK_WIDGET(item->data));
+    g_list_free(list);
+    return found;
+  }
+
+ private:
+  static void onResponse(GtkNativeDialog*, gint response, gpointer self) {
+    static_cast<ChooserRun*>(self)->end(response);
+  }
+  static void onGone(GtkWidget*, gpointer self) { static_cast<ChooserRun*>(self)->end(GTK_RESPONSE_CANCEL); }
+  void end(gint response) {
+    response_ = response;
+    g_main_loop_quit(loop_);
+  }
+
+  GMainLoop* loop_ = nullptr;
+  gint response_ = GTK_RESPONSE_CANCEL;
+  std::vector<GtkWidget*> held_;
+};
+
 const char* iconFor(int flags) {
   switch (flags & 0xF0) {
     case 16: return "dialog-error";
@@ -46,6 +119,8 @@ class DesktopDialogs final : public DialogDevice {
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
     if (!started()) return "";
+    const std::vector<GtkWidget*> before = ChooserRun::toplevels();
+    ChooserRun running;  // outlives the chooser
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
         displayableUtf8(title).c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open",
         "_Cancel");
@@ -74,7 +149,7 @@ class DesktopDialogs final : public DialogDevice {
     }
 
     std::string path;
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
+    if (running.run(native, before) == GTK_RESPONSE_ACCEPT) {
       if (gchar* chosen = gtk_file_chooser_get_filename(chooser)) {
         path = chosen;
         g_free(chosen);
@@ -117,8 +192,13 @@ class DesktopDialogs final : public DialogDevice {
                        TRUE, 0);
     gtk_widget_show_all(row);
 
+    // Destroyed from outside, the box is gone when the run returns.
+    g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
     gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+    if (box) {
+      g_object_remove_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
+      gtk_widget_destroy(box);
+    }
     settle();
     return kButtonOk;
   }
@@ -127,7 +207,10 @@ class DesktopDialogs final : public DialogDevice {
   bool started() {
     if (!tried_) {
       tried_ = true;
+      keepSettingsInMemory();
       up_ = gtk_init_check(nullptr, nullptr);
+      if (up_) keepNoRecentFiles();
+
     }
     return up_;
   }

@@ -10,6 +10,10 @@ namespace qj {
 namespace {
 
 constexpr std::uint64_t kRetraceMicros = 1'000'000 / 60;
+constexpr std::uint32_t kDefaultStartTick = 10'000;
+// Sleep(0) gives up the rest of the time slice; a millisecond is the least a tick
+// count can show.
+constexpr std::uint64_t kYieldMicros = 1000;
 // A program that reads the clock this often in a row without doing anything else is
 // waiting for time to pass: let a millisecond go by.
 constexpr int kIdleReadsPerMillisecond = 1000;
@@ -22,6 +26,8 @@ std::uint64_t realMicros() {
 }  // namespace
 
 HeadlessDevice::HeadlessDevice(HeadlessOptions options) : options_(std::move(options)) {
+  clock_ = std::uint64_t(options_.startTick.value_or(kDefaultStartTick)) * 1000;
+  lastFrameClock_ = clock_;
   console_ = makeHeadlessConsole(*this, options_.consoleColumns, options_.consoleRows);
   dialogs_ = makeHeadlessDialogs(*this);
   applyEventsOfFrame(1);
@@ -43,7 +49,7 @@ std::uint32_t HeadlessDevice::tickCount() { return static_cast<std::uint32_t>(no
 
 void HeadlessDevice::sleepMicros(std::uint64_t micros) {
   noteActivity();
-  clock_ += micros;
+  clock_ += micros > 0 ? micros : kYieldMicros;
   endWhenQuiet();
 }
 
@@ -85,14 +91,45 @@ void HeadlessDevice::closeWindow(int id) { windows_.erase(id); }
 void HeadlessDevice::setCaption(int id, const std::string& title) {
   noteActivity();
   auto it = windows_.find(id);
-  if (it != windows_.end()) it->second.request.title = title;
+  if (it == windows_.end() || it->second.request.title == title) return;
+  it->second.request.title = title;
+  noteOutput("caption " + std::to_string(id) + " | " + title);
 }
 
-void HeadlessDevice::showPixels(int, const Surface& pixels) { recordFrame(&pixels, nullptr); }
+void HeadlessDevice::showPixels(int, const Surface& pixels) {
+  // Drawing a picture takes time: a repaint that nothing paced shows the next 1/60 s.
+  if (clock_ == lastFrameClock_) clock_ = (clock_ / kRetraceMicros + 1) * kRetraceMicros;
+  recordFrame(&pixels, nullptr);
+}
 
 bool HeadlessDevice::windowHasFocus(int id) {
   auto it = windows_.find(id);
-  return it != windows_.end() && it->second.focused;
+  return appFocused_ && it != windows_.end() && it->second.focused;
+}
+
+void HeadlessDevice::noteMessage(const std::string& line) {
+  result_.messages.push_back(line);
+  noteOutput("message " + line);
+}
+
+void HeadlessDevice::noteCursor(bool shown) {
+  if (shown == cursorShown_) return;
+  cursorShown_ = shown;
+  noteOutput(shown ? "cursor shown" : "cursor hidden");
+}
+
+void HeadlessDevice::noteOutput(const std::string& line) {
+  std::string escaped;
+  escaped.reserve(line.size());
+  for (char c : line) {
+    if (c == '\r')
+      escaped += "\\r";
+    else if (c == '\n')
+      escaped += "\\n";
+    else
+      escaped += c;
+  }
+  result_.output.push_back(std::move(escaped));
 }
 
 void HeadlessDevice::setWindowFocus(int id, bool focused) {
@@ -158,6 +195,11 @@ std::optional<std::string> HeadlessDevice::takeDialogAnswer() {
 }
 
 bool HeadlessDevice::advanceScript() {
+  // A tap's key comes up before anything later happens.
+  if (!tapped_.empty()) {
+    releaseTaps();
+    return true;
+  }
   if (nextScript_ >= options_.script.size()) return false;
   applyEventsOfFrame(options_.script[nextScript_].frame);
   return true;
@@ -178,13 +220,21 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::KeyDown:
       case ScriptEvent::KeyUp: {
         const bool down = e.kind == ScriptEvent::KeyDown;
-        scanDown_[e.scanCode & 0xFF] = down;
-        virtualDown_[e.virtualKey & 0xFF] = down;
-        events_.push_back(down ? kEventKeyDown : kEventKeyUp);
+        if (!down && scanDown_[e.scanCode & 0xFF]) noteReleased(e.typed);
+        setKey(e.scanCode, e.virtualKey, down);
         if (down && e.virtualKey == 13) typed_.push_back('\r');
         if (down && e.virtualKey == 8) typed_.push_back('\b');
         break;
       }
+      case ScriptEvent::Tap:
+        setKey(e.scanCode, e.virtualKey, true);
+        tapped_.push_back(e);
+        break;
+      case ScriptEvent::FocusOff:
+      case ScriptEvent::FocusOn:
+        appFocused_ = e.kind == ScriptEvent::FocusOn;
+        events_.push_back(kEventActivate);
+        break;
       case ScriptEvent::Close: events_.push_back(kEventClose); break;
       case ScriptEvent::Mouse:
         mouseX_ = e.x;
@@ -194,6 +244,9 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::Type:
       case ScriptEvent::Line:
         for (char c : e.text) typed_.push_back(c);
+        // Each typed character is a key pressed and released (Return gives none).
+        for (char c : e.text)
+          if (c != '\r' && c != '\b') releasedText_.push_back(c);
         if (e.kind == ScriptEvent::Line) typed_.push_back('\r');
         events_.push_back(WindowEvent(kEventChar, e.text));
         break;
@@ -203,10 +256,34 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
   }
 }
 
+// TypedText's characters: those of printing keys (Return, Backspace and Tab give none).
+void HeadlessDevice::noteReleased(char typed) {
+  if (static_cast<unsigned char>(typed) >= 32) releasedText_.push_back(typed);
+}
+
+void HeadlessDevice::setKey(int scanCode, int virtualKey, bool down) {
+  scanDown_[scanCode & 0xFF] = down;
+  virtualDown_[virtualKey & 0xFF] = down;
+  events_.push_back(down ? kEventKeyDown : kEventKeyUp);
+}
+
+// A tapped key comes up before the next frame; its character is typed as it does.
+void HeadlessDevice::releaseTaps() {
+  for (const ScriptEvent& e : tapped_) {
+    setKey(e.scanCode, e.virtualKey, false);
+    noteReleased(e.typed);
+    if (e.typed) {
+      typed_.push_back(e.typed);
+      events_.push_back(WindowEvent(kEventChar, std::string(1, e.typed)));
+    }
+  }
+  tapped_.clear();
+}
+
 void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* console) {
   noteActivity();
-  const std::uint64_t shownAt = realMicros();
-  result_.frameMicros.push_back(shownAt - frameStartReal_);
+  const std::uint64_t spent = realMicros() - frameStartReal_;
+  if (options_.keepFrameMicros) result_.frameMicros.push_back(spent);
   const int number = ++result_.frames;
   lastFrameClock_ = clock_;
   if (options_.onFrame) {
@@ -215,9 +292,11 @@ void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* c
     f.pixels = pixels;
     f.console = console;
     f.virtualMicros = clock_;
+    f.realMicros = spent;
     options_.onFrame(f);
   }
   if (options_.maxFrames > 0 && number >= options_.maxFrames) endProgram(0, true);
+  releaseTaps();
   applyEventsOfFrame(number + 1);
   frameStartReal_ = realMicros();
 }

@@ -1,5 +1,11 @@
 // A device without a display or terminal: a virtual clock that sleeps instantly, input
 // played from a script at frame boundaries, and every frame handed to a sink.
+//
+// The virtual clock moves as real time would: Sleep(n) advances it n ms (Sleep(0) one
+// millisecond, a yield), a present waiting for the retrace advances it to the next 1/60 s,
+// a paced present sleeps until its due time, a picture shown while the clock stood still
+// since the previous frame (a window program's repaint) advances it to the next 1/60 s,
+// and a program reading the clock in a busy loop sees a millisecond pass every 1000 reads.
 #pragma once
 
 #include <array>
@@ -10,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/device.h"
@@ -25,6 +32,7 @@ struct Frame {
   const Surface* pixels = nullptr;
   const ConsoleSnapshot* console = nullptr;
   std::uint64_t virtualMicros = 0;  // the virtual clock when it was shown
+  std::uint64_t realMicros = 0;     // real time the program and runtime spent on it
 };
 
 struct HeadlessOptions {
@@ -42,6 +50,7 @@ struct HeadlessOptions {
   std::set<std::string, std::less<>> failingOperations;  // contract names ("MakeSprite")
   Surface desktopPicture;  // what a desktop capture reads; empty: the fixed pattern
   std::optional<std::uint32_t> startTick;  // the tick count at the start; empty: 10000
+  bool keepFrameMicros = true;  // fill HeadlessResult::frameMicros (8 bytes a frame)
   std::vector<ScriptEvent> script;
   std::function<void(const Frame&)> onFrame;  // time spent here is not counted
 };
@@ -52,6 +61,9 @@ struct HeadlessResult {
   int frames = 0;
   std::vector<std::uint64_t> frameMicros;  // real time per frame in program and runtime
   std::vector<std::string> messages;       // "TITLE | TEXT | FLAGS" of every message box
+  // What the recorder prints, in order: "message TITLE | TEXT | FLAGS",
+  // "caption WINDOW | TEXT", "cursor shown" / "cursor hidden" (\r and \n written out).
+  std::vector<std::string> output;
 };
 
 class HeadlessDevice final : public Device {
@@ -78,6 +90,7 @@ class HeadlessDevice final : public Device {
   void pumpInput() override {}
   bool scanCodeDown(int scanCode) override;
   bool virtualKeyDown(int virtualKey) override;
+  std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
 
   int screenRowPadding() override { return options_.rowPadding; }
   bool failsOperation(std::string_view name) override {
@@ -104,7 +117,11 @@ class HeadlessDevice final : public Device {
   void addScriptEvent(const ScriptEvent& event);
   void pushEvent(WindowEvent event) { events_.push_back(std::move(event)); }
   void setWindowFocus(int id, bool focused);
-  void noteMessage(const std::string& line) { result_.messages.push_back(line); }
+  void noteMessage(const std::string& line);
+  // The pointer's visibility as the program left it; a change makes an output line.
+  void noteCursor(bool shown);
+  // One more output line, as it is to be printed (see HeadlessResult::output).
+  void noteOutput(const std::string& line);
 
   HeadlessResult& result() { return result_; }
   int framesShown() const { return result_.frames; }
@@ -115,12 +132,15 @@ class HeadlessDevice final : public Device {
     bool focused = true;
   };
   void applyEventsOfFrame(int frame);
+  void setKey(int scanCode, int virtualKey, bool down);
+  void releaseTaps();
+  void noteReleased(char typed);
   void noteActivity() { idleReads_ = 0; }
   void endWhenQuiet();
 
   HeadlessOptions options_;
   HeadlessResult result_;
-  std::uint64_t clock_ = 10'000'000;  // virtual microseconds since "system start"
+  std::uint64_t clock_ = 0;  // virtual microseconds since "system start"
   int idleReads_ = 0;
   std::size_t nextScript_ = 0;
   std::map<int, Window> windows_;
@@ -129,12 +149,16 @@ class HeadlessDevice final : public Device {
   std::array<bool, 256> virtualDown_{};
   int mouseX_ = -1, mouseY_ = -1;
   std::deque<WindowEvent> events_;
+  std::vector<ScriptEvent> tapped_;  // keys a tap holds until the frame ends
+  bool appFocused_ = true;           // the script's "focus off" / "focus on"
+  bool cursorShown_ = true;
   std::deque<char> typed_;
+  std::string releasedText_;  // the characters of keys released, for TypedText
   std::deque<std::string> dialogAnswers_;
   std::unique_ptr<HeadlessConsole> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   std::uint64_t frameStartReal_ = 0;
-  std::uint64_t lastFrameClock_ = clock_;
+  std::uint64_t lastFrameClock_ = 0;
 };
 
 // Runs `entry` in-process under a fresh headless device and fresh runtime state.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <sys/resource.h>
+#include <utility>
 #include <time.h>
 
 #include "device/console_device.h"
@@ -62,9 +65,39 @@ struct SdlWindow {
   std::uint64_t retraceDue = 0;  // the deadline of the next retrace-paced present
 };
 
+// Bits per pixel as the display reports them: 15, 16, 24 (three bytes a pixel) or 32.
+int depthOf(Uint32 format) {
+  const int bits = SDL_BITSPERPIXEL(format);
+  if (bits == 15 || bits == 16) return bits;
+  return SDL_BYTESPERPIXEL(format) == 3 ? 24 : 32;
+}
+
+// Niceness of the high priority class; an ordinary user may not go below 0.
+constexpr int kHighPriorityNice = -10;
+
+class SdlDevice;
+
+// The desktop's dialogs, shown with every full screen stepped aside first: a full
+// screen stays above ordinary windows, and a box behind it could be neither seen nor
+// answered. The screen comes back when the box is gone.
+class ScreenAwareDialogs final : public DialogDevice {
+ public:
+  ScreenAwareDialogs(SdlDevice& owner, std::unique_ptr<DialogDevice> dialogs)
+      : owner_(owner), dialogs_(std::move(dialogs)) {}
+  std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
+                             const std::string& pattern, int index) override;
+  int showMessageBox(const std::string& title, const std::string& text, int flags) override;
+
+ private:
+  SdlDevice& owner_;
+  std::unique_ptr<DialogDevice> dialogs_;
+};
+
 class SdlDevice final : public Device {
  public:
-  SdlDevice() : console_(makeTerminalConsole()), dialogs_(makeDesktopDialogs()) {
+  SdlDevice()
+      : console_(makeTerminalConsole()),
+        dialogs_(std::make_unique<ScreenAwareDialogs>(*this, makeDesktopDialogs())) {
     const char* stats = std::getenv("QJ_STATS");
     if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>();
   }
@@ -113,7 +146,7 @@ class SdlDevice final : public Device {
     DesktopMode d;
     d.width = mode.w;
     d.height = mode.h;
-    d.depth = SDL_BITSPERPIXEL(mode.format) == 16 ? 16 : 32;
+    d.depth = depthOf(mode.format);
     d.refreshHz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     return d;
   }
@@ -234,10 +267,76 @@ class SdlDevice final : public Device {
     return virtualKey > 0 && virtualKey < 256 && virtualDown_[virtualKey];
   }
 
+  std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
+
   ConsoleDevice& console() override { return *console_; }
   DialogDevice& dialogs() override { return *dialogs_; }
 
+  bool raiseProcessPriority() override {
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0 && current <= kHighPriorityNice) return true;
+    return setpriority(PRIO_PROCESS, 0, kHighPriorityNice) == 0;
+  }
+
+  // Hides every full screen (for a dialog); true when there was one.
+  bool stepScreensAside() {
+    bool any = false;
+    for (auto& [id, w] : windows_) {
+      if (!w.fullScreen || w.lost) continue;  // (SDL would wait for a lost one for ever)
+      SDL_HideWindow(w.window);
+      SDL_ShowCursor(SDL_ENABLE);
+      any = true;
+    }
+    if (any) pumpInput();
+    return any;
+  }
+
+  // Shows the full screens again in front, with their last picture.
+  void bringScreensBack() {
+    for (auto& [id, w] : windows_) {
+      if (!w.fullScreen || w.lost) continue;
+      SDL_ShowWindow(w.window);
+      SDL_RaiseWindow(w.window);
+      SDL_ShowCursor(SDL_DISABLE);
+      showAgain(w);
+    }
+    pumpInput();
+  }
+
  private:
+  // ---- Typed text: a key's character arrives as text input after its key-down, and
+  // counts when the key is released ----
+  void noteKeyForText(const SDL_KeyboardEvent& key, bool down) {
+    const int code = key.keysym.scancode;
+    if (code <= 0 || code >= SDL_NUM_SCANCODES) return;
+    if (down) {
+      if (!key.repeat) {
+        keyText_[code].clear();
+        lastKeyDown_ = code;
+      }
+      return;
+    }
+    releasedText_ += keyText_[code];
+    keyText_[code].clear();
+    if (lastKeyDown_ == code) lastKeyDown_ = 0;
+  }
+
+  void noteTextInput(const char* utf8) {
+    const std::string text = latin1OfUtf8(utf8);
+    // The first character of a press belongs to its key; text without a key held (an
+    // input method's) counts at once.
+    if (lastKeyDown_ != 0 && keyText_[lastKeyDown_].empty())
+      keyText_[lastKeyDown_] = text;
+    else if (lastKeyDown_ == 0)
+      releasedText_ += text;
+  }
+
+  void dropKeyTexts() {
+    for (std::string& t : keyText_) t.clear();
+    lastKeyDown_ = 0;
+  }
+
   bool startVideo() {
     if (videoUp_) return true;
     if (videoFailed_) return false;
@@ -373,6 +472,7 @@ class SdlDevice final : public Device {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
+        noteKeyForText(e.key, down);
         if (int code = scanCodeOfSdl(e.key.keysym.scancode)) {
           scanDown_[code] = down;
           if (down) scanPressed_[code] = true;  // seen by the next snapshot, however short
@@ -381,7 +481,10 @@ class SdlDevice final : public Device {
         queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
         break;
       }
-      case SDL_TEXTINPUT: queue_.push_back(WindowEvent(kEventChar, latin1OfUtf8(e.text.text))); break;
+      case SDL_TEXTINPUT:
+        noteTextInput(e.text.text);
+        queue_.push_back(WindowEvent(kEventChar, latin1OfUtf8(e.text.text)));
+        break;
       case SDL_MOUSEMOTION: queue_.push_back(kEventMouseMove); break;
       case SDL_MOUSEBUTTONDOWN: queue_.push_back(kEventButtonDown); break;
       case SDL_MOUSEBUTTONUP: queue_.push_back(kEventButtonUp); break;
@@ -396,6 +499,7 @@ class SdlDevice final : public Device {
               scanDown_.fill(false);
               scanPressed_.fill(false);
               virtualDown_.fill(false);
+              dropKeyTexts();
             }
             queue_.push_back(kEventActivate);
             break;
@@ -422,6 +526,9 @@ class SdlDevice final : public Device {
   std::array<bool, 256> scanDown_{};
   std::array<bool, 256> scanPressed_{};  // went down since the last snapshot asked
   std::array<bool, 256> virtualDown_{};
+  std::array<std::string, SDL_NUM_SCANCODES> keyText_;  // each held key's character
+  int lastKeyDown_ = 0;       // the SDL scan code whose text input comes next
+  std::string releasedText_;  // for TypedText
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
@@ -429,6 +536,23 @@ class SdlDevice final : public Device {
 };
 
 }  // namespace
+
+std::string ScreenAwareDialogs::chooseOpenFile(const std::string& title,
+                                               const std::string& defaultPath,
+                                               const std::string& pattern, int index) {
+  const bool stepped = owner_.stepScreensAside();
+  std::string path = dialogs_->chooseOpenFile(title, defaultPath, pattern, index);
+  if (stepped) owner_.bringScreensBack();
+  return path;
+}
+
+int ScreenAwareDialogs::showMessageBox(const std::string& title, const std::string& text,
+                                       int flags) {
+  const bool stepped = owner_.stepScreensAside();
+  const int button = dialogs_->showMessageBox(title, text, flags);
+  if (stepped) owner_.bringScreensBack();
+  return button;
+}
 
 std::unique_ptr<Device> makeRealDevice() { return std::make_unique<SdlDevice>(); }
 

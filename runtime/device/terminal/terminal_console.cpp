@@ -1,6 +1,8 @@
 // The real terminal behind the console: grid mode on the alternate screen with raw keys,
 // line mode in the ordinary screen with the terminal's own line editing, and the
-// terminal given back as it was found on every way out, signals included.
+// terminal given back as it was found on every way out, signals included. A terminal
+// the database does not know is driven with VT100 sequences; the grid is wiped before
+// it is left, so a terminal without an alternate screen is left clean too.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -8,9 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -28,6 +33,11 @@ constexpr int kOut = STDOUT_FILENO;
 constexpr std::size_t kFlushAt = 1 << 16;
 // The rest of an escape sequence (an arrow key) arrives within this many milliseconds.
 constexpr int kSequenceWaitMs = 30;
+// Asking whether Return was pressed reads everything typed before it (a paste of any
+// length); while the terminal keeps sending full reads it is waited for this long, up
+// to this many bytes a question, so that an endless stream cannot stall a frame.
+constexpr int kPasteWaitMs = 5;
+constexpr std::size_t kPasteLimit = 1 << 20;
 
 // What the signal handlers need, kept where they may read it safely.
 struct Restore {
@@ -35,7 +45,7 @@ struct Restore {
   termios raw{};             // grid mode's settings
   char enterBytes[128] = {};  // enters grid mode again after a suspend
   std::size_t enterLength = 0;
-  char gridBytes[256] = {};  // leaves grid mode: colours, cursor, wrapping, normal screen
+  char gridBytes[256] = {};  // leaves grid mode: colours, wipe, cursor, wrapping, normal screen
   std::size_t gridLength = 0;
   char lineBytes[128] = {};  // line mode: colours and cursor
   std::size_t lineLength = 0;
@@ -56,13 +66,16 @@ void writeAll(const char* bytes, std::size_t length) {
   }
 }
 
-// Async-signal-safe: only write and tcsetattr.
+// Async-signal-safe: only write, tcflush and tcsetattr. Keys typed to the grid (echo was
+// off, nobody saw them) are dropped rather than left for the shell to run.
 void restoreTerminal() {
   if (!restoreArmed) return;
-  if (inGridMode)
+  if (inGridMode) {
     writeAll(restore.gridBytes, restore.gridLength);
-  else
+    tcflush(kIn, TCIFLUSH);
+  } else {
     writeAll(restore.lineBytes, restore.lineLength);
+  }
   tcsetattr(kIn, TCSANOW, &restore.original);
 }
 
@@ -141,14 +154,15 @@ class TerminalConsole final : public ConsoleDevice {
   bool open(int& columns, int& rows) override {
     if (open_) return true;
     if (!isatty(kIn) || !isatty(kOut)) return false;
-    std::optional<TerminalCaps> caps = TerminalCaps::load(nullptr);
-    if (!caps) return false;
+    // A terminal that is not ours to control (the program runs in a session of its own,
+    // `setsid`) sends it no Ctrl+C and no hang-up: it counts as no terminal.
+    if (tcgetpgrp(kIn) < 0) return false;
     if (tcgetattr(kIn, &restore.original) != 0) return false;
     utf8_ = localeIsUtf8();
-    view_.emplace(*caps, utf8_);
+    view_.emplace(TerminalCaps::forTerminal(nullptr), utf8_);
     const TerminalCaps& c = view_->caps();
     copyInto(restore.gridBytes, sizeof restore.gridBytes, restore.gridLength,
-             c.sgr0 + c.cnorm + (c.rmam.empty() ? "" : c.smam) + c.rmcup);
+             c.sgr0 + c.clear + c.cnorm + (c.rmam.empty() ? "" : c.smam) + c.rmcup);
     copyInto(restore.lineBytes, sizeof restore.lineBytes, restore.lineLength, c.sgr0 + c.cnorm);
     copyInto(restore.enterBytes, sizeof restore.enterBytes, restore.enterLength, c.smcup + c.rmam + c.civis);
     restore.raw = rawSettings();
@@ -188,6 +202,7 @@ class TerminalConsole final : public ConsoleDevice {
 
   void setGridMode(bool grid) override {
     if (grid == grid_) return;
+    if (grid && !view_->caps().canPlaceCursor()) cannotShowGrid();
     if (grid)
       enterGrid();
     else
@@ -218,12 +233,30 @@ class TerminalConsole final : public ConsoleDevice {
     return true;
   }
 
+  // Reads all that was typed since the last question, however much: a Return behind a
+  // long paste counts at once.
   bool returnPressed() override {
-    fill(0);
     bool pressed = false;
     for (unsigned char b : pending_)
       if (b == '\r' || b == '\n') pressed = true;
     pending_.clear();
+    std::size_t taken = 0;
+    int waitMs = 0;
+    while (!pressed && taken < kPasteLimit) {
+      pollfd p{kIn, POLLIN, 0};
+      const int ready = poll(&p, 1, waitMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      unsigned char buffer[4096];
+      const ssize_t n = ::read(kIn, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) endProgram(0);  // the terminal hung up
+      const auto end = buffer + n;
+      pressed = std::find_if(buffer, end, [](unsigned char b) { return b == '\r' || b == '\n'; }) != end;
+      taken += static_cast<std::size_t>(n);
+      // A full read: more is on its way from the terminal, which waits for room.
+      waitMs = static_cast<std::size_t>(n) == sizeof buffer ? kPasteWaitMs : 0;
+    }
     return pressed;
   }
 
@@ -320,17 +353,31 @@ class TerminalConsole final : public ConsoleDevice {
     view_->invalidate();
   }
 
+  // The grid's screen is wiped first: where the terminal has no alternate screen (the
+  // Linux console, a VT100) that leaves it clean for what comes next.
   void leaveGrid() {
     const TerminalCaps& c = view_->caps();
     view_->resetColours(out_);
+    out_ += c.clear;
     out_ += c.cnorm;
     if (!c.rmam.empty()) out_ += c.smam;
     out_ += c.rmcup;
     flush(false);
     grid_ = false;
     inGridMode = 0;
+    tcflush(kIn, TCIFLUSH);
     tcsetattr(kIn, TCSANOW, &restore.original);
     view_->invalidate();
+  }
+
+  // A terminal that cannot place the cursor (TERM=dumb) cannot show a grid: the program
+  // says so in one line and ends, the terminal given back.
+  [[noreturn]] void cannotShowGrid() {
+    const char* term = std::getenv("TERM");
+    close();
+    std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot place the cursor\n",
+                 program_invocation_short_name, term ? term : "");
+    endProgram(0);
   }
 
   // After a suspend (Ctrl+Z) and fg the handler has set grid mode up again; the grid

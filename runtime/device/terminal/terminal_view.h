@@ -24,8 +24,17 @@ struct TerminalCaps {
   bool lateWrap = false;         // xenl: writing the last column waits before wrapping
 
   // The terminal named `term` (nullptr: $TERM) from the terminal database; empty when
-  // it is unknown or cannot place the cursor.
+  // the database does not know it.
   static std::optional<TerminalCaps> load(const char* term);
+  // What every terminal of the last decades understands: the VT100's moves and erases,
+  // ANSI colours, the cursor hidden and shown, the alternate screen (ignored where there
+  // is none). Taken for a terminal the database does not know, or for no TERM at all.
+  static TerminalCaps vt100();
+  // load(term), or vt100() for a terminal the database does not know.
+  static TerminalCaps forTerminal(const char* term);
+
+  // A grid needs cursor addressing; line mode works without it (TERM=dumb).
+  bool canPlaceCursor() const { return !cup.empty(); }
 };
 
 // Expands a terminfo format string with up to two numbers.

@@ -84,8 +84,41 @@ std::optional<TerminalCaps> TerminalCaps::load(const char* term) {
   for (std::string* s : {&c.home, &c.cr, &c.clear, &c.el, &c.cuf1, &c.cub1, &c.cud1, &c.sgr0,
                          &c.bold, &c.smcup, &c.rmcup, &c.civis, &c.cnorm, &c.smam, &c.rmam})
     *s = withoutPadding(s->c_str());
-  if (c.cup.empty()) return std::nullopt;
   return c;
+}
+
+TerminalCaps TerminalCaps::vt100() {
+  TerminalCaps c;
+  c.cup = std::string("\033[%i%p1%d;%p2%dH");
+  c.cuf = std::string("\033[%p1%dC");
+  c.cuf1 = std::string("\033[C");
+  c.cub = std::string("\033[%p1%dD");
+  c.cub1 = std::string("\b");
+  c.cud = std::string("\033[%p1%dB");
+  c.cud1 = std::string("\033[B");
+  c.home = std::string("\033[H");
+  c.cr = std::string("\r");
+  c.clear = std::string("\033[H\033[J");
+  c.el = std::string("\033[K");
+  c.setaf = std::string("\033[3%p1%dm");
+  c.setab = std::string("\033[4%p1%dm");
+  c.sgr0 = std::string("\033[m");
+  c.bold = std::string("\033[1m");
+  c.smcup = std::string("\033[?1049h");
+  c.rmcup = std::string("\033[?1049l");
+  c.civis = std::string("\033[?25l");
+  c.cnorm = std::string("\033[?25h");
+  c.smam = std::string("\033[?7h");
+  c.rmam = std::string("\033[?7l");
+  c.colours = 8;
+  c.autoMargins = true;
+  c.lateWrap = true;
+  return c;
+}
+
+TerminalCaps TerminalCaps::forTerminal(const char* term) {
+  std::optional<TerminalCaps> known = load(term);
+  return known ? *known : vt100();
 }
 
 }  // namespace qj

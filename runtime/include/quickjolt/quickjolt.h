@@ -25,7 +25,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 using Handle = std::intptr_t;  // a handle (window, font, drawing target); 0 is none
 
@@ -40,8 +42,8 @@ int InitKeyboardInput();   // nonzero on success
 int InitMouseInput();      // nonzero on success
 
 // ---- Screens --------------------------------------------------------------------
-// A full screen w x h of depth 16, 24 or 32 bits, scaled over the whole display with
-// its aspect kept; hides the cursor. Nonzero on success, 0 when no display is there.
+// A full screen w x h of depth 15, 16, 24 or 32 bits (15 kept as 16), scaled over the
+// whole display with its aspect kept; hides the cursor. Nonzero on success, 0 when no display is there.
 int OpenFullScreen(int width, int height, int depth, const std::string& title);
 // A double-buffered w x h screen inside window `window` at client offset (x, y).
 // stretch, right and bottom are accepted for compatibility; the screen is shown 1:1.
@@ -50,6 +52,9 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int s
 void ClearFrame(int colour = 0);         // fills the whole back buffer
 void PresentFrame(int sync = 1);         // shows the back buffer; 1 waits for the retrace
 void SetFrameRate(int framesPerSecond);  // presents at most this often (0: no cap)
+// Closes the open full screen and gives the desktop back at once; the program runs on
+// without a screen (drawing does nothing, and the next PresentFrame ends the program).
+void LeaveFullScreen();
 
 // ---- Drawing targets --------------------------------------------------------------
 using Target = std::intptr_t;
@@ -63,10 +68,11 @@ void EndDrawing();
 // ---- 2D drawing on the current target (clipped; silently nothing without one) ----
 void PlotPixel(int x, int y, int colour);
 void DrawLineBetween(int x1, int y1, int x2, int y2, int colour);  // both ends drawn
+void DrawLineBetween(int x1, int y1, int x2, int y2);  // in the front colour
 void DrawLineBy(int x, int y, int dx, int dy, int colour);  // towards (x+dx, y+dy), end excluded
 void FillBox(int x, int y, int width, int height, int colour);  // x..x+w-1, y..y+h-1
 void FillCircle(int x, int y, int radius, int colour);  // x-r..x+r-1, y-r..y+r-1; r <= 0 none
-void SetFrontColour(int colour);      // colour of texts drawn without colours of their own
+void SetFrontColour(int colour);      // colour of texts and lines drawn without colours of their own
 void SetDrawingMode(int flags);       // 1 transparent text background, 2 invert, 4 outlines
 enum { kTransparentText = 1, kInvertDestination = 2, kOutlinedShapes = 4 };
 
@@ -111,6 +117,52 @@ void ShowSpriteKeyed(int sprite, int x, int y);  // skips pixels of the key colo
 // Nonzero when sprite a at (ax, ay) and sprite b at (bx, by) share a pixel.
 int SpritesOverlap(int a, int ax, int ay, int b, int bx, int by);
 
+// ---- 3D sprites -------------------------------------------------------------------
+// Textured quads drawn into the back buffer at once, in the order shown, between
+// Begin3DPass and End3DPass. Pixels are sampled at their centres; key-colour texels are
+// transparent; the texture sprite is read at each show. An unturned quad of the
+// texture's size drawn at alpha 255 with nearest texels reproduces the texture exactly.
+int InitSprite3DSystem();  // nonzero on success
+// 3D sprite n showing texture sprite `texture` (made with kTextureSprite). Returns n
+// (1 for n = 0, the new number for -1), 0 on failure.
+int MakeSprite3D(int sprite3d, int texture);
+int Begin3DPass();  // nonzero when quads can be drawn (a screen open and in front)
+void End3DPass();
+// The quad with its unturned top-left at (x, y), opacity alpha / 255 (alpha modulo 256).
+void ShowSprite3D(int sprite3d, int x, int y, int alpha = 255);
+void SetSprite3DQuality(int quality);  // 0 nearest texels (the default), else bilinear
+// The corners (texture top-left, top-right, bottom-right, bottom-left) as offsets from
+// the show point, until the next Warp or Scale. Corners name pixels, which the quad
+// covers: (0, 0), (w-1, 0), (w-1, h-1), (0, h-1) is a w x h rectangle.
+void WarpSprite3D(int sprite3d, double x0, double y0, double x1, double y1, double x2,
+                  double y2, double x3, double y3);
+// A w x h rectangle from the next show on (the texture's size until set; 0 draws nothing).
+void ScaleSprite3D(int sprite3d, int width, int height);
+enum { kTurnSet = 0, kTurnAdd = 1 };
+void TurnSprite3D(int sprite3d, double degrees, int mode);  // clockwise about the centre
+// Blend factors: 1 zero, 2 one, 5 source alpha, 6 inverse source alpha, 7 destination
+// alpha, 8 inverse destination alpha (the screen's alpha counts as full). Each channel
+// is source x factor + screen x factor, capped at 255. The default is (5, 6); other
+// values leave the setting as it was.
+void SetSprite3DBlending(int source, int destination);
+
+// ---- Desktops and focus -------------------------------------------------------------
+int ScanDesktops();         // the number of desktops (displays); 0 without a display
+int DesktopWidth(int n);    // desktop n's current mode in pixels; 0 for none
+int DesktopHeight(int n);
+int DesktopDepth(int n);    // bits per pixel as the display reports them: 15, 16, 24, 32
+int ScreenHasFocus();       // nonzero while the open screen is in front and has the keyboard
+
+// ---- Reading the back buffer and blending into it ----------------------------------
+int ReadPixel(int x, int y);  // colour integer of a back-buffer pixel; 0 outside it or without a screen
+// The back-buffer rectangle w x h at (x, y) into sprite n, replacing it: key colour black,
+// `flags` as MakeSprite's (kTextureSprite: a texture); pixels outside the screen become
+// black. 0 on failure (no screen, a size outside 1..16384).
+int GrabScreenToSprite(int sprite, int x, int y, int width, int height, int flags = 0);
+// Per channel sprite * i / 256 + screen * (256 - i) / 256 (each division truncating),
+// kept in 0..255; exactly black sprite pixels leave the screen as it is; i <= 0 counts as 1.
+void ShowSpriteBlended(int sprite, int x, int y, int intensity);
+
 // ---- Keyboard (scan codes by key position) ----------------------------------------
 enum {
   kScanEscape = 1, kScanReturn = 28, kScanSpace = 57, kScanF1 = 59,
@@ -119,6 +171,9 @@ enum {
 void PollKeyboard();                // takes a snapshot of every key
 int KeyHeld(int scanCode);          // nonzero while down in the snapshot; -1: any key
 int KeyReleasedNow(int scanCode);   // nonzero once when a key an earlier call saw down is up
+// The characters (Latin-1) of the keys released since the last call, oldest first; keys
+// without a character (Return, Backspace, arrows) give none.
+std::string TypedText();
 
 // ---- Random numbers ---------------------------------------------------------------
 int RandomUpTo(int max);  // uniform over 0..max inclusive; 0 for max <= 0
@@ -166,6 +221,11 @@ enum { kTextUtf8 = 1 };
 // The next line without its end (LF, CR, CR LF or the end of the file); with kTextUtf8
 // code points 0..255 become one byte each and a malformed line reads as empty.
 std::string ReadTextLine(int file, int format = 0);
+// The next line handed over as it is read, for lines too long to hold: the characters
+// ReadTextLine would give go to `piece` in one or more parts; once it returns false the
+// rest of the line is skipped unread. False when what was read did not decode (kTextUtf8),
+// where ReadTextLine gives an empty line.
+bool ReadTextLineInParts(int file, int format, const std::function<bool(std::string_view)>& piece);
 int AtEndOfFile(int file);           // nonzero when no further byte can be read
 void CloseFileHandle(int file);
 

@@ -1,4 +1,4 @@
-#include "graphics/raster.h"
+#include "graphics/shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,40 +133,6 @@ void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
     paintPairs(0, std::max(upLast, downLast));
 }
 
-// One row of a keyed copy. The loop vectorises to compare-and-select; the processors that
-// have AVX2 run it eight 32-bit pixels at a time instead of four.
-template <class P>
-[[gnu::always_inline]] inline void copyKeyedPixels(P* to, const P* from, i64 n, P key) {
-  for (i64 i = 0; i < n; ++i) {
-    const P v = from[i];
-    to[i] = v == key ? to[i] : v;
-  }
-}
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint32_t* to,
-                                                           const std::uint32_t* from, i64 n,
-                                                           std::uint32_t key) {
-  copyKeyedPixels(to, from, n, key);
-}
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint16_t* to,
-                                                           const std::uint16_t* from, i64 n,
-                                                           std::uint16_t key) {
-  copyKeyedPixels(to, from, n, key);
-}
-
-template <class P>
-void copyRows(Surface& dest, const Surface& src, i64 sx, i64 sy, i64 dx, i64 dy, i64 w, i64 h,
-              bool keyed, std::uint32_t keyPixel) {
-  const P key = static_cast<P>(keyPixel);
-  for (i64 row = 0; row < h; ++row) {
-    const P* from = reinterpret_cast<const P*>(src.row(static_cast<int>(sy + row))) + sx;
-    P* to = reinterpret_cast<P*>(dest.row(static_cast<int>(dy + row))) + dx;
-    if (keyed)
-      copyKeyedRow(to, from, w, key);
-    else
-      std::copy_n(from, w, to);
-  }
-}
-
 }  // namespace
 
 void plotPixel(Surface& s, i64 x, i64 y, Paint paint) { span(s, y, x, x, paint); }
@@ -266,29 +232,6 @@ void drawLine(Surface& s, i64 x1, i64 y1, i64 x2, i64 y2, Paint paint, bool incl
       n += sn;
     }
   }
-}
-
-void copySurface(Surface& dest, const Surface& src, i64 x, i64 y, bool keyed,
-                 std::uint32_t keyPixel) {
-  const i64 dx0 = std::max<i64>(x, 0), dy0 = std::max<i64>(y, 0);
-  const i64 dx1 = std::min<i64>(x + src.width, dest.width);
-  const i64 dy1 = std::min<i64>(y + src.height, dest.height);
-  if (dx0 >= dx1 || dy0 >= dy1) return;
-  const i64 w = dx1 - dx0, h = dy1 - dy0, sx = dx0 - x, sy = dy0 - y;
-  if (dest.format == src.format) {
-    if (dest.format == PixelFormat::Rgb888)
-      copyRows<std::uint32_t>(dest, src, sx, sy, dx0, dy0, w, h, keyed, keyPixel);
-    else
-      copyRows<std::uint16_t>(dest, src, sx, sy, dx0, dy0, w, h, keyed, keyPixel);
-    return;
-  }
-  // Formats differ only when a surface outlived a screen of another depth.
-  for (i64 row = 0; row < h; ++row)
-    for (i64 i = 0; i < w; ++i) {
-      const std::uint32_t v = src.pixelAt(static_cast<int>(sx + i), static_cast<int>(sy + row));
-      if (keyed && v == keyPixel) continue;
-      plotPixel(dest, dx0 + i, dy0 + row, Paint{dest.pixelOf(src.colourOf(v)), false});
-    }
 }
 
 }  // namespace qj
