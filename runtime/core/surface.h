@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/aligned_bytes.h"
+
 namespace qj {
 
 enum class PixelFormat : std::uint8_t {
@@ -18,7 +20,7 @@ struct Surface {
   int pitch = 0;  // bytes from one row to the next; may exceed width * bytesPerPixel
                   // (rows of 32-bit pixels always start on a 4-byte boundary)
   PixelFormat format = PixelFormat::Rgb888;
-  std::vector<std::uint8_t> storage;
+  AlignedBytes storage;  // starts on 64 bytes; a whole frame on a page
 
   // A black surface; false-y (empty) when the size is not 1..16384 on each axis.
   static Surface make(int width, int height, PixelFormat format, int rowPadding = 0);

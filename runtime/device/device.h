@@ -86,6 +86,10 @@ class Device {
   // Brings the key state up to date without taking events off the queue.
   virtual void pumpInput() = 0;
   virtual bool scanCodeDown(int scanCode) = 0;  // by key position; 1..255
+  // True when the key went down since the last call for it, though it may be up again:
+  // a tap shorter than the time between two keyboard snapshots is not lost. The call
+  // forgets the press. (A device whose keys change only between frames has none.)
+  virtual bool takeScanCodePress(int scanCode) { (void)scanCode; return false; }
   virtual bool virtualKeyDown(int virtualKey) = 0;
   // The characters of the keys released since the last call (Latin-1), oldest first.
   virtual std::string takeReleasedText() { return {}; }

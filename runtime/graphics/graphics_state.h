@@ -25,8 +25,8 @@ struct Screen {
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
   SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer, likewise
   int frameRate = 0;       // 0: no cap
-  std::uint64_t lastPresentMicros = 0;
-  bool presentedOnce = false;
+  std::uint64_t frameDueMicros = 0;  // the frame rate's next deadline
+  bool pacedOnce = false;            // the deadlines have started
 
   Surface& back() const { return backEntry->pixels; }
 };

@@ -19,7 +19,11 @@ void PollKeyboard() {
       if (e == kEventClose) endProgram(0);
   // Keys read up while a full screen is in the background.
   const bool background = g.screen.open && g.screen.fullScreen && !d.windowHasFocus(g.screen.deviceWindow);
-  for (int code = 0; code < 256; ++code) g.snapshot[code] = !background && d.scanCodeDown(code);
+  // A key pressed and released since the last snapshot counts as held in this one.
+  for (int code = 0; code < 256; ++code) {
+    const bool pressed = d.takeScanCodePress(code);
+    g.snapshot[code] = !background && (d.scanCodeDown(code) || pressed);
+  }
 }
 
 int KeyHeld(int scanCode) {

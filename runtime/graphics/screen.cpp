@@ -16,6 +16,10 @@ constexpr int kFullScreenWindow = -2;  // the device window of a full screen
 constexpr int kWindowScreenFrameRate = 60;
 
 
+std::uint64_t frameRatePeriod(const Screen& screen) {
+  return 1'000'000 / (static_cast<std::uint64_t>(screen.frameRate) + 1) + 1;
+}
+
 bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
   Surface back = Surface::make(width, height, format, device().screenRowPadding());
   if (back.empty()) return false;
@@ -66,13 +70,21 @@ void presentInWindow(const Screen& screen) {
   paintWindow(screen.hostWindow);
 }
 
-// Waits until over 1/(rate+1) s has passed since the last present.
-void waitForFrameRate(Screen& screen) {
-  if (screen.frameRate <= 0 || !screen.presentedOnce) return;
+// Paces presents by deadlines over 1/(rate+1) s apart: the next deadline is the last
+// one plus the period, so the present's own cost does not lengthen the period and a
+// frame that is quicker than the period shows at exactly the rate. The first present,
+// and one that comes more than a period late, start the deadlines again from the end of
+// their present (returns true for them), so that a slow frame or a pause is not followed
+// by a rush of frames.
+bool waitForFrameRate(Screen& screen) {
+  if (screen.frameRate <= 0) return false;
   Device& d = device();
-  const std::uint64_t due = screen.lastPresentMicros + 1'000'000 / (screen.frameRate + 1) + 1;
   const std::uint64_t now = d.nowMicros();
+  const std::uint64_t due = screen.frameDueMicros;
+  if (!screen.pacedOnce || now > due + frameRatePeriod(screen)) return true;
   if (now < due) d.sleepMicros(due - now);
+  screen.frameDueMicros = due + frameRatePeriod(screen);
+  return false;
 }
 
 }  // namespace
@@ -151,7 +163,7 @@ void PresentFrame(int sync) {
     for (int e; (e = d.nextEvent(false).code) != kEventNone;)
       if (e == kEventClose) endProgram(0);
   }
-  waitForFrameRate(screen);
+  const bool restartDeadlines = waitForFrameRate(screen);
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
     if (d.windowHasFocus(screen.deviceWindow)) {
@@ -163,6 +175,8 @@ void PresentFrame(int sync) {
   } else {
     presentInWindow(screen);
   }
-  screen.lastPresentMicros = d.nowMicros();
-  screen.presentedOnce = true;
+  if (restartDeadlines) {
+    screen.frameDueMicros = d.nowMicros() + frameRatePeriod(screen);
+    screen.pacedOnce = true;
+  }
 }

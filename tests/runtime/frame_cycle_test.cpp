@@ -148,3 +148,56 @@ TEST(HeadlessRun, ProgramWithoutDisplayEndsWithZero) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.frames, 0);
 }
+
+// Presents paced by deadlines: a present's own cost does not lengthen the period, and one
+// that comes more than a period late starts the deadlines again from its end instead of
+// rushing.
+class FramePacingTest : public FrameCycleTest {
+ protected:
+  void SetUp() override {
+    qj::HeadlessOptions options;
+    options.onFrame = [this](const qj::Frame&) {
+      if (presentCost > 0) headless->sleepMicros(presentCost);
+    };
+    start(std::move(options));
+    openWindowScreen();
+  }
+  std::uint64_t presentCost = 0;  // virtual time each present takes
+};
+
+TEST_F(FramePacingTest, TheCostOfAPresentDoesNotAddToThePeriod) {
+  const struct { int rate, sync; std::uint64_t cost, period; } cases[] = {
+      {50, 0, 3000, 1'000'000 / 51 + 1},
+      {60, 0, 9000, 1'000'000 / 61 + 1},
+      {0, 1, 5000, 1'000'000 / 60},  // the retrace alone
+  };
+  for (const auto& c : cases) {
+    SetFrameRate(c.rate);
+    presentCost = 0;
+    PresentFrame(c.sync);
+    headless->sleepMicros(50'000);  // start afresh
+    presentCost = c.cost;
+    std::vector<std::uint64_t> starts;
+    for (int i = 0; i < 8; ++i) {
+      PresentFrame(c.sync);
+      starts.push_back(headless->nowMicros() - c.cost);  // when the present began
+    }
+    for (std::size_t i = 2; i < starts.size(); ++i)
+      EXPECT_NEAR(static_cast<double>(starts[i] - starts[i - 1]), static_cast<double>(c.period), 2)
+          << "rate " << c.rate << " present " << i;
+  }
+}
+
+TEST_F(FramePacingTest, APresentMoreThanAPeriodLateStartsTheDeadlinesAgain) {
+  SetFrameRate(50);
+  const std::uint64_t period = 1'000'000 / 51 + 1;
+  PresentFrame(0);
+  PresentFrame(0);
+  headless->sleepMicros(10 * period);  // a pause
+  const std::uint64_t late = headless->nowMicros();
+  PresentFrame(0);
+  EXPECT_LT(headless->nowMicros() - late, 5u) << "shown at once";
+  PresentFrame(0);
+  EXPECT_NEAR(static_cast<double>(headless->nowMicros() - late), static_cast<double>(period), 5)
+      << "and the next one a period later, not at once to catch up";
+}

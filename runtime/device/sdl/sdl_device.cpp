@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -16,8 +18,11 @@
 #include <time.h>
 
 #include "device/console_device.h"
-#include "device/sdl/scan_codes.h"
 #include "device/dialog_device.h"
+#include "device/sdl/frame_scaler.h"
+#include "device/sdl/present_stats.h"
+#include "device/sdl/scan_codes.h"
+#include "device/sdl/x_window_watch.h"
 #include "device/x11/x11_desktop.h"
 
 namespace qj {
@@ -43,17 +48,23 @@ std::string latin1OfUtf8(const char* utf8) {
   return out;
 }
 
+// The display path: each frame is written once, by our scaler, straight into the window
+// system's own pixels (SDL's window surface, on X11 a shared-memory image), and handed
+// to the window system. No GPU API is in between: the pixels shown are the frame's.
 struct SdlWindow {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  unsigned long xWindow = 0;  // on X11, to know it when it is destroyed from outside
   int width = 0, height = 0;  // the client area, or the full screen's logical size
-  PixelFormat textureFormat = PixelFormat::Rgb888;
   bool fullScreen = false;
   bool focused = true;
-  bool vsync = false;
-  bool shown = false;  // the texture holds a picture
-  std::uint64_t lastShowMicros = 0;
+  bool lost = false;   // destroyed from outside: nothing more is shown in it
+  bool shown = false;  // the window surface holds a picture
+  // The window surface the bars were painted on and where the picture stands in it.
+  SDL_Surface* barsPaintedOn = nullptr;
+  PictureRect picture;
+  std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
+  Surface staging;  // for a window surface in a format of neither kind we write
+  std::uint64_t retraceDue = 0;  // the deadline of the next retrace-paced present
 };
 
 // Bits per pixel as the display reports them: 15, 16, 24 (three bytes a pixel) or 32.
@@ -88,13 +99,23 @@ class SdlDevice final : public Device {
  public:
   SdlDevice()
       : console_(makeTerminalConsole()),
-        dialogs_(std::make_unique<ScreenAwareDialogs>(*this, makeDesktopDialogs())) {}
+        dialogs_(std::make_unique<ScreenAwareDialogs>(*this, makeDesktopDialogs())) {
+    const char* stats = std::getenv("QJ_STATS");
+    if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>();
+  }
 
   ~SdlDevice() override {
-    for (auto& [id, w] : windows_) destroy(w);
+    for (auto& [id, w] : windows_) {
+      if (w.lost) keepVideoToTheEnd_ = true;
+      else destroy(w);
+    }
     windows_.clear();
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    takeXErrors();  // those of windows destroyed from outside, before Xlib's own handler is back
+    if (!keepVideoToTheEnd_) {
+      if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+    }
+    if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
   }
 
   std::uint64_t nowMicros() override {
@@ -112,15 +133,12 @@ class SdlDevice final : public Device {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
   }
 
+  // There is no retrace to wait for in a window system's shared image: presents that
+  // ask for it keep to the display's refresh rate by deadlines instead (a full screen in
+  // the background too, instead of spinning).
   void waitForRetrace(int id) override {
     auto it = windows_.find(id);
-    // A full screen in the background shows nothing, but its presents keep to the
-    // display's refresh rate instead of spinning.
-    if (it != windows_.end() && it->second.fullScreen && !it->second.focused) {
-      paceToRefresh(it->second);
-      return;
-    }
-    retraceWanted_[id] = true;
+    if (it != windows_.end()) paceToRefresh(it->second);
   }
 
   std::optional<DesktopMode> desktop() override {
@@ -154,28 +172,29 @@ class SdlDevice final : public Device {
     }
     w.window = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
     if (!w.window) return failed("cannot open a window");
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
-      destroy(w);
-      return failed("cannot draw into a window");
+    watchXWindows(w.window);
+    w.xWindow = xWindowOf(w.window);
+    if (request.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    // Black until the first frame.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+      SDL_FillRect(surface, nullptr, 0);
+      SDL_UpdateWindowSurface(w.window);
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(w.renderer, &info) == 0) w.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (request.fullScreen) {
-      SDL_RenderSetLogicalSize(w.renderer, request.width, request.height);  // aspect kept, black bars
-      SDL_ShowCursor(SDL_DISABLE);
-    }
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    SDL_RenderPresent(w.renderer);
-    windows_[id] = w;
+    windows_[id] = std::move(w);
     return true;
   }
 
   void closeWindow(int id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
+    if (it->second.lost) {
+      // SDL would take the window out of its full screen and wait for the window system
+      // to unmap it, which never comes for a window that is gone: leave it to the end of
+      // the process, which closes the connection.
+      keepVideoToTheEnd_ = true;
+      windows_.erase(it);
+      return;
+    }
     if (it->second.fullScreen) SDL_ShowCursor(SDL_ENABLE);
     destroy(it->second);
     windows_.erase(it);
@@ -188,23 +207,9 @@ class SdlDevice final : public Device {
 
   void showPixels(int id, const Surface& pixels) override {
     auto it = windows_.find(id);
-    if (it == windows_.end()) return;
-    SdlWindow& w = it->second;
-    const Uint32 format = pixels.format == PixelFormat::Rgb888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
-    if (!w.texture || w.textureFormat != pixels.format) {
-      if (w.texture) SDL_DestroyTexture(w.texture);
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, w.fullScreen ? "linear" : "nearest");
-      w.texture = SDL_CreateTexture(w.renderer, format, SDL_TEXTUREACCESS_STREAMING, pixels.width, pixels.height);
-      w.textureFormat = pixels.format;
-      if (!w.texture) return;
-    }
-    SDL_UpdateTexture(w.texture, nullptr, pixels.storage.data(), pixels.pitch);
-    const bool sync = retraceWanted_[id];
-    retraceWanted_[id] = false;
-    if (w.vsync) SDL_RenderSetVSync(w.renderer, sync ? 1 : 0);
-    w.shown = true;
-    render(w);
-    if (sync) paceToRefresh(w);
+    if (it == windows_.end() || it->second.lost) return;
+    const std::uint64_t start = nowMicros();
+    if (present(it->second, pixels) && stats_) stats_->notePresent(start, nowMicros(), processCpuMicros());
   }
 
   // Asked for every sprite drawn, so it reads the state the events left and takes none:
@@ -239,6 +244,7 @@ class SdlDevice final : public Device {
       SDL_Event e;
       if (!videoUp_ || SDL_WaitEvent(&e) != 1) return kEventNone;
       take(e);
+      noteLostWindows();
     }
     if (queue_.empty()) return kEventNone;
     WindowEvent event = std::move(queue_.front());
@@ -250,9 +256,15 @@ class SdlDevice final : public Device {
     if (!videoUp_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e) == 1) take(e);
+    noteLostWindows();
   }
 
   bool scanCodeDown(int scanCode) override { return scanCode > 0 && scanCode < 256 && scanDown_[scanCode]; }
+  bool takeScanCodePress(int scanCode) override {
+    if (scanCode <= 0 || scanCode >= 256 || !scanPressed_[scanCode]) return false;
+    scanPressed_[scanCode] = false;
+    return true;
+  }
   bool virtualKeyDown(int virtualKey) override {
     return virtualKey > 0 && virtualKey < 256 && virtualDown_[virtualKey];
   }
@@ -273,7 +285,7 @@ class SdlDevice final : public Device {
   bool stepScreensAside() {
     bool any = false;
     for (auto& [id, w] : windows_) {
-      if (!w.fullScreen) continue;
+      if (!w.fullScreen || w.lost) continue;  // (SDL would wait for a lost one for ever)
       SDL_HideWindow(w.window);
       SDL_ShowCursor(SDL_ENABLE);
       any = true;
@@ -285,11 +297,11 @@ class SdlDevice final : public Device {
   // Shows the full screens again in front, with their last picture.
   void bringScreensBack() {
     for (auto& [id, w] : windows_) {
-      if (!w.fullScreen) continue;
+      if (!w.fullScreen || w.lost) continue;
       SDL_ShowWindow(w.window);
       SDL_RaiseWindow(w.window);
       SDL_ShowCursor(SDL_DISABLE);
-      render(w);
+      showAgain(w);
     }
     pumpInput();
   }
@@ -365,6 +377,16 @@ class SdlDevice final : public Device {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as usual
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window surface is the window system's own image, not a texture of a GPU
+    // renderer (which, without a GPU, is a software rasteriser many times dearer).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Wayland's library complains on standard error when it has no runtime directory to
+    // find a compositor in; without one (and no absolute socket named) there is no Wayland
+    // display to find, so it is not asked.
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && (!runtimeDir || !*runtimeDir) && !(wayland && wayland[0] == '/'))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       videoFailed_ = true;
       std::fprintf(stderr, "quickjolt: no display: %s\n", SDL_GetError());
@@ -390,26 +412,66 @@ class SdlDevice final : public Device {
   }
 
   static void destroy(SdlWindow& w) {
-    if (w.texture) SDL_DestroyTexture(w.texture);
-    if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
     w = SdlWindow();
   }
 
-  static void render(SdlWindow& w) {
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    if (w.shown && w.texture) {
-      int tw = 0, th = 0;
-      SDL_QueryTexture(w.texture, nullptr, nullptr, &tw, &th);
-      const SDL_Rect dest{0, 0, tw, th};
-      SDL_RenderCopy(w.renderer, w.texture, nullptr, &dest);
+  // Writes the frame into the window surface (scaled for a full screen, 1:1 from the
+  // top-left for a window) and hands the changed part to the window system.
+  static bool present(SdlWindow& w, const Surface& pixels) {
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface || !surface->pixels) return false;
+    PixelTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
+                       PixelFormat::Rgb888};
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_RGB565;
+    if (format == SDL_PIXELFORMAT_RGB565) target.format = PixelFormat::Rgb565;
+    if (!direct) {
+      // A rare display format: write ours into a staging image, and let SDL convert it.
+      if (w.staging.width != surface->w || w.staging.height != surface->h)
+        w.staging = Surface::make(surface->w, surface->h, PixelFormat::Rgb888);
+      if (w.staging.empty()) return false;
+      target.pixels = w.staging.storage.data();
+      target.pitch = w.staging.pitch;
     }
-    SDL_RenderPresent(w.renderer);
+    const PictureRect picture = w.fullScreen ? fitPicture(pixels.width, pixels.height, surface->w, surface->h)
+                                             : PictureRect{0, 0, pixels.width, pixels.height};
+    // The bars are painted once for each surface and layout; a frame then writes its
+    // picture alone, and only the picture goes to the window system.
+    const bool newLayout = w.barsPaintedOn != surface || !(w.picture == picture) || !direct;
+    if (newLayout) {
+      FrameScaler::paintBars(target, picture);
+      w.barsPaintedOn = surface;
+      w.picture = picture;
+    }
+    w.scaler->scale(pixels, target, picture);
+    if (!direct &&
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, target.pixels, target.pitch, format,
+                          surface->pixels, surface->pitch) != 0)
+      return false;
+    w.shown = true;
+    SDL_Rect changed{std::max(picture.x, 0), std::max(picture.y, 0), 0, 0};
+    changed.w = std::min(picture.x + picture.width, surface->w) - changed.x;
+    changed.h = std::min(picture.y + picture.height, surface->h) - changed.y;
+    if (newLayout || changed.w <= 0 || changed.h <= 0) return SDL_UpdateWindowSurface(w.window) == 0;
+    return SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
   }
 
-  // Without a working vsync, presents that asked for the retrace are paced to the
-  // display's refresh rate instead.
+  // Shows the window's last picture again (its content stays when it is uncovered).
+  static void showAgain(SdlWindow& w) {
+    if (w.lost || !w.shown || SDL_UpdateWindowSurface(w.window) == 0) return;
+    // The window surface went with a change of size: black until the next frame.
+    w.shown = false;
+    w.barsPaintedOn = nullptr;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+      SDL_FillRect(surface, nullptr, 0);
+      SDL_UpdateWindowSurface(w.window);
+    }
+  }
+
+  // Deadline pacing: the next deadline is the last one plus the period, so that the
+  // present's own cost does not add to the period; more than a period late (a slow frame,
+  // a pause) starts again from now rather than rushing to catch up.
   void paceToRefresh(SdlWindow& w) {
     int hz = 60;
     SDL_DisplayMode mode{};
@@ -418,12 +480,18 @@ class SdlDevice final : public Device {
       hz = mode.refresh_rate;
     const std::uint64_t period = 1'000'000 / static_cast<std::uint64_t>(hz);
     const std::uint64_t now = nowMicros();
-    if (w.lastShowMicros && now < w.lastShowMicros + period * 3 / 4) {
-      const std::uint64_t due = w.lastShowMicros + period;
-      sleepMicros(due - now);
-      w.lastShowMicros = due;
-    } else {
-      w.lastShowMicros = now;
+    std::uint64_t due = w.retraceDue;
+    if (due == 0 || now > due + period) due = now;
+    else if (now < due) sleepMicros(due - now);
+    w.retraceDue = due + period;
+  }
+
+  // Windows destroyed from outside end the program as a close request does.
+  void noteLostWindows() {
+    for (auto& [id, w] : windows_) {
+      if (w.lost || !xWindowLost(w.xWindow)) continue;
+      w.lost = true;
+      queue_.push_back(kEventClose);
     }
   }
 
@@ -439,7 +507,10 @@ class SdlDevice final : public Device {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         noteKeyForText(e.key, down);
-        if (int code = scanCodeOfSdl(e.key.keysym.scancode)) scanDown_[code] = down;
+        if (int code = scanCodeOfSdl(e.key.keysym.scancode)) {
+          scanDown_[code] = down;
+          if (down) scanPressed_[code] = true;  // seen by the next snapshot, however short
+        }
         if (int vk = virtualKeyOfSdl(e.key.keysym.sym)) {
           virtualDown_[vk] = down;
           if (down) pressedSinceQuery_[vk] = true;
@@ -463,19 +534,24 @@ class SdlDevice final : public Device {
             if (w) w->focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {  // keys read up in the background
               scanDown_.fill(false);
+              scanPressed_.fill(false);
               virtualDown_.fill(false);
               dropKeyTexts();
             }
             queue_.push_back(kEventActivate);
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (w) w->barsPaintedOn = nullptr;  // a new window surface comes with the size
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
-            if (w) render(*w);  // the window's content stays
+            if (w) showAgain(*w);  // the window's content stays
             queue_.push_back(kEventPaint);
             break;
           default: break;
         }
         break;
       }
+      case SDL_SYSWMEVENT: noteXEvent(e); break;
       default: break;
     }
   }
@@ -483,9 +559,9 @@ class SdlDevice final : public Device {
   bool videoUp_ = false;
   bool videoFailed_ = false;
   std::map<int, SdlWindow> windows_;
-  std::map<int, bool> retraceWanted_;
   std::deque<WindowEvent> queue_;
   std::array<bool, 256> scanDown_{};
+  std::array<bool, 256> scanPressed_{};  // went down since the last snapshot asked
   std::array<bool, 256> virtualDown_{};
   std::array<std::string, SDL_NUM_SCANCODES> keyText_;  // each held key's character
   int lastKeyDown_ = 0;       // the SDL scan code whose text input comes next
@@ -494,6 +570,8 @@ class SdlDevice final : public Device {
   X11Desktop x11_;
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
+  bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
+  std::unique_ptr<PresentStats> stats_;  // with QJ_STATS=1
 };
 
 }  // namespace

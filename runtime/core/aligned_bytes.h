@@ -1,0 +1,40 @@
+// Byte storage for pixels whose start suits the CPU's wide copies: every buffer starts on
+// a 64-byte (cache line) boundary, and buffers of a whole frame's size on a page. The C
+// library's own large allocations start 16 bytes past a page, where its row copies and a
+// window system's uploads run many times slower.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace qj {
+
+inline constexpr std::size_t kPixelRowAlignment = 64;
+inline constexpr std::size_t kFramePageAlignment = 4096;
+// From this size on a buffer is taken for a frame (the C library maps it from the system).
+inline constexpr std::size_t kFrameSizedBytes = 128 * 1024;
+
+template <class T>
+struct AlignedAllocator {
+  using value_type = T;
+  AlignedAllocator() = default;
+  template <class U>
+  AlignedAllocator(const AlignedAllocator<U>&) {}
+
+  static constexpr std::align_val_t alignmentFor(std::size_t bytes) {
+    return std::align_val_t{bytes >= kFrameSizedBytes ? kFramePageAlignment : kPixelRowAlignment};
+  }
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(::operator new(n * sizeof(T), alignmentFor(n * sizeof(T))));
+  }
+  void deallocate(T* p, std::size_t n) { ::operator delete(p, alignmentFor(n * sizeof(T))); }
+
+  template <class U>
+  bool operator==(const AlignedAllocator<U>&) const { return true; }
+};
+
+using AlignedBytes = std::vector<std::uint8_t, AlignedAllocator<std::uint8_t>>;
+
+}  // namespace qj

@@ -1,0 +1,49 @@
+// Our own scaler for showing a finished frame in a window system's pixels, in one pass:
+// nearest neighbour only (a whole scale makes every screen pixel a block of whole device
+// pixels), the aspect kept with black bars around, and a 16-bit frame turned into the
+// target's 32-bit pixels in the same pass. Pure code, so tests can check every pixel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/surface.h"
+
+namespace qj {
+
+// Pixels the scaler writes into: the window system's image (or a test's buffer).
+struct PixelTarget {
+  std::uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  int pitch = 0;  // bytes per row
+  PixelFormat format = PixelFormat::Rgb888;
+};
+
+struct PictureRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+
+// Where a full screen of sourceWidth x sourceHeight stands on a display of targetWidth x
+// targetHeight: as large as fits with its aspect kept, centred; empty for empty sizes.
+PictureRect fitPicture(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+
+class FrameScaler {
+ public:
+  // Shows `source` scaled into `picture` (which may reach past the target: what lies
+  // outside is cut). Device pixel (x, y) of the picture shows source pixel
+  // ((2x + 1) * sourceWidth / (2 * picture.width), likewise for y): the one under its
+  // centre. The target must be Rgb888 or Rgb565.
+  void scale(const Surface& source, const PixelTarget& target, PictureRect picture);
+  // Paints black every target pixel outside `picture`.
+  static void paintBars(const PixelTarget& target, PictureRect picture);
+
+ private:
+  void prepareColumns(int sourceWidth, PictureRect picture, int firstColumn, int columns);
+
+  std::vector<std::int32_t> columns_;  // source column of each written target column
+  int columnsFor_[4] = {-1, -1, -1, -1};  // source width, picture x, width, first column
+  std::vector<std::uint32_t> convertedRow_;  // a 16-bit source row in 32 bits
+};
+
+}  // namespace qj

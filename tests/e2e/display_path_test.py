@@ -1,0 +1,213 @@
+"""The real display path under Xvfb and openbox on a 1280 x 1024 desktop: a full screen
+shows exactly its frame scaled by nearest neighbour between black bars (plasma's frame
+equals one of the recorder's, scaled, pixel for pixel; butterfly's 16-bit and starlogo's
+2x frames are whole blocks of the frame's own colours); bricks and butterfly keep 60 frames
+a second by their QJ_STATS line; a quick Escape tap ends a full screen; and a window
+destroyed from outside (xdotool windowclose) ends the program with exit code 0."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+from xsession import XSession, wait_exit
+
+BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
+QJRECORD = os.path.join(BIN, "qjrecord")
+DESKTOP = (1280, 1024)
+PICTURE = (0, 32, 1280, 960)  # x, y, width, height of a 4:3 screen on the desktop
+STATS = re.compile(r"^frames=(\d+) fps=([\d.]+) frame_median_us=(\d+) present_median_us=(\d+) "
+                   r"present_p99_us=(\d+) cpu_percent=([\d.]+)$", re.M)
+
+
+def program(name):
+    return os.path.join(BIN, name)
+
+
+def nearest(index, count, span):
+    """The source pixel under the centre of device pixel `index` of a `span`-wide picture."""
+    return (2 * index + 1) * count // (2 * span)
+
+
+def scaled_rows(frame, width, height):
+    """An RGB frame scaled to width x height by nearest neighbour: one bytes object a row."""
+    sw, sh = frame.size
+    src = frame.convert("RGB").tobytes()
+    columns = [nearest(x, sw, width) * 3 for x in range(width)]
+    cache = {}
+    rows = []
+    for y in range(height):
+        sy = nearest(y, sh, height)
+        if sy not in cache:
+            base = sy * sw * 3
+            cache[sy] = b"".join(src[base + c:base + c + 3] for c in columns)
+        rows.append(cache[sy])
+    return rows
+
+
+def picture_rows(shot):
+    x, y, width, height = PICTURE
+    data = shot.crop((x, y, x + width, y + height)).tobytes()
+    return [data[r * width * 3:(r + 1) * width * 3] for r in range(height)]
+
+
+def is_nearest_upscale_of_itself(shot, width, height):
+    """Whether the picture is some width x height frame scaled by nearest neighbour: it
+    equals the frame read back at the pixels it was scaled from, scaled again."""
+    x, y, pw, ph = PICTURE
+    picture = shot.crop((x, y, x + pw, y + ph))
+    small = Image.new("RGB", (width, height))
+    # Device pixel (dx, dy) shows source (nearest(dx), nearest(dy)); the first device pixel
+    # of each source pixel reads it back.
+    first_x = {}
+    for dx in range(pw):
+        first_x.setdefault(nearest(dx, width, pw), dx)
+    first_y = {}
+    for dy in range(ph):
+        first_y.setdefault(nearest(dy, height, ph), dy)
+    for sy in range(height):
+        for sx in range(width):
+            small.putpixel((sx, sy), picture.getpixel((first_x[sx], first_y[sy])))
+    return scaled_rows(small, pw, ph) == picture_rows(shot), picture
+
+
+def bars_are_black(shot):
+    top = shot.crop((0, 0, DESKTOP[0], PICTURE[1])).getcolors()
+    bottom = shot.crop((0, PICTURE[1] + PICTURE[3], DESKTOP[0], DESKTOP[1])).getcolors()
+    return top == [(DESKTOP[0] * PICTURE[1], (0, 0, 0))] and bottom == top
+
+
+def stats_of(stderr):
+    match = STATS.search(stderr)
+    if not match:
+        raise AssertionError(f"no QJ_STATS line in {stderr!r}")
+    return {"frames": int(match[1]), "fps": float(match[2]), "cpu": float(match[6])}
+
+
+class DisplayPath(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="qj-display-")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def start(self, session, name, env=()):
+        # env(1) execs the program, which keeps the process id the window is found by.
+        process = session.launch(["env", *env, program(name)])
+        window = session.wait_for_window(pid=process.pid)
+        return process, window
+
+    def end_with_escape(self, session, process):
+        session.run(["xdotool", "keydown", "Escape"])
+        time.sleep(0.2)
+        session.run(["xdotool", "keyup", "Escape"])
+        code = wait_exit(process)
+        stderr = process.stderr.read().decode(errors="replace")
+        process.stdout.close()
+        process.stderr.close()
+        self.assertEqual(code, 0, stderr)
+        return stderr
+
+    def screenshot_when(self, session, condition, name, timeout=15):
+        """A screenshot for which `condition` holds, taken again until then (a busy machine
+        takes a while for the first frames)."""
+        deadline = time.time() + timeout
+        while True:
+            shot = session.screenshot(os.path.join(self.tmp, name))
+            if condition(shot):
+                return shot
+            if time.time() > deadline:
+                self.fail(f"{name}: the screen never showed the expected picture")
+            time.sleep(0.2)
+
+    def test_full_screen_pixels_are_the_frame_scaled_by_nearest_neighbour(self):
+        # plasma's picture depends only on its frame number and repeats every 54 frames:
+        # the screen must show one of the recorder's frames, scaled, to the last pixel.
+        out = os.path.join(self.tmp, "plasma")
+        subprocess.run([QJRECORD, "plasma", "--frames", "54", "--every", "1", "--out", out],
+                       check=True, stdout=subprocess.DEVNULL)
+        frames = [Image.open(os.path.join(out, f)) for f in sorted(os.listdir(out)) if f.endswith(".png")]
+        self.assertEqual(len(frames), 54)
+        expected = [scaled_rows(f, PICTURE[2], PICTURE[3]) for f in frames]
+        with XSession(*DESKTOP) as session:
+            process, _ = self.start(session, "plasma")
+
+            def shows_a_recorded_frame(shot):
+                rows = picture_rows(shot)
+                return bars_are_black(shot) and any(rows == e for e in expected)
+            self.screenshot_when(session, shows_a_recorded_frame, "plasma.png")
+            self.end_with_escape(session, process)
+
+    def test_16_bit_and_whole_scales_show_blocks_of_the_frames_own_colours(self):
+        for name, size in (("butterfly", (800, 600)), ("starlogo", (640, 480))):
+            with self.subTest(name), XSession(*DESKTOP) as session:
+                process, _ = self.start(session, name)
+                time.sleep(1.0)
+
+                def blocks(shot):
+                    exact, picture = is_nearest_upscale_of_itself(shot, *size)
+                    return bars_are_black(shot) and exact and picture.getcolors(1 << 16) is not None
+                shot = self.screenshot_when(session, blocks, f"{name}.png")
+                x, y, w, h = PICTURE
+                colours = [c for _, c in shot.crop((x, y, x + w, y + h)).getcolors(1 << 16)]
+                if name == "butterfly":
+                    # Every colour is a 5-6-5 colour widened with its top bits, as the
+                    # recorder widens it: no blend of two.
+                    for r, g, b in colours:
+                        self.assertEqual((r & 7, g & 3, b & 7), (r >> 5, g >> 6, b >> 5), (r, g, b))
+                    self.assertLess(len(colours), 64, "a handful of drawn colours, not a blur")
+                else:
+                    # The brightest stars keep their own grey.
+                    self.assertIn((223, 223, 223), colours)
+                self.end_with_escape(session, process)
+
+    def test_sixty_frames_a_second(self):
+        for name in ("bricks", "butterfly"):
+            with self.subTest(name), XSession(*DESKTOP) as session:
+                process, window = self.start(session, name, env=["QJ_STATS=1"])
+                time.sleep(4.0)
+                session.focus(window)
+                stats = stats_of(self.end_with_escape(session, process))
+                self.assertGreater(stats["frames"], 120)
+                self.assertGreaterEqual(stats["fps"], 59.0, stats)
+                self.assertLessEqual(stats["fps"], 61.0, stats)
+
+    def test_a_quick_escape_tap_ends_a_full_screen(self):
+        for name in ("plasma", "starlogo", "butterfly"):
+            for attempt in range(3):
+                with self.subTest(f"{name} {attempt}"), XSession(*DESKTOP) as session:
+                    process, window = self.start(session, name)
+                    time.sleep(1.0)
+                    session.focus(window)
+                    # Down and up 5 ms apart (xdotool adds no delay of its own): within
+                    # one frame, so that no snapshot sees the key down.
+                    session.run(["xdotool", "keydown", "--delay", "0", "Escape", "sleep", "0.005",
+                                 "keyup", "--delay", "0", "Escape"])
+                    self.assertEqual(wait_exit(process, timeout=5), 0)
+                    process.stdout.close()
+                    process.stderr.close()
+
+    def test_a_window_destroyed_from_outside_ends_the_program_with_0(self):
+        for name in ("bricks", "plasma", "starlogo"):
+            with self.subTest(name), XSession(*DESKTOP) as session:
+                process, window = self.start(session, name)
+                time.sleep(1.0)
+                self.assertIsNone(process.poll())
+                session.run(["xdotool", "windowclose", window])
+                code = wait_exit(process)
+                stderr = process.stderr.read().decode(errors="replace")
+                process.stdout.close()
+                process.stderr.close()
+                self.assertEqual(code, 0, stderr)
+                self.assertNotIn("X Error", stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,173 @@
+// Our scaler for the real display: where a full screen stands, and every pixel it writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/surface.h"
+#include "device/sdl/frame_scaler.h"
+
+using qj::FrameScaler;
+using qj::PictureRect;
+using qj::PixelFormat;
+using qj::PixelTarget;
+using qj::Surface;
+
+namespace {
+
+// A target buffer with a guard band of 0xEE bytes around it, to catch writes outside.
+struct TargetBuffer {
+  static constexpr int kGuard = 64;
+  TargetBuffer(int width, int height, PixelFormat format, int padding = 12)
+      : bytes(format == PixelFormat::Rgb888 ? 4 : 2),
+        target{nullptr, width, height, width * bytes + padding, format},
+        memory(static_cast<std::size_t>(target.pitch) * height + 2 * kGuard, 0xEE) {
+    target.pixels = memory.data() + kGuard;
+    for (int y = 0; y < height; ++y) std::memset(target.pixels + y * target.pitch, 0x55, static_cast<std::size_t>(width) * bytes);
+  }
+  std::uint32_t at(int x, int y) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, target.pixels + static_cast<std::size_t>(y) * target.pitch + x * bytes, static_cast<std::size_t>(bytes));
+    return v;
+  }
+  bool guardsIntact() const {
+    for (int i = 0; i < kGuard; ++i)
+      if (memory[static_cast<std::size_t>(i)] != 0xEE || memory[memory.size() - 1 - static_cast<std::size_t>(i)] != 0xEE) return false;
+    // The row padding is not the picture's either.
+    for (int y = 0; y < target.height; ++y)
+      for (int b = target.width * bytes; b < target.pitch; ++b)
+        if (target.pixels[y * target.pitch + b] != 0xEE) return false;
+    return true;
+  }
+  int bytes;
+  PixelTarget target;
+  std::vector<std::uint8_t> memory;
+};
+
+// Source pixels that tell their position: colour x + 256 * y (+ a blue marker).
+Surface numbered(int width, int height, PixelFormat format) {
+  Surface s = Surface::make(width, height, format, 6);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = s.pixelOf((x & 0xFF) | ((y & 0xFF) << 8) | 0x400000);
+      std::memcpy(s.row(y) + x * s.bytesPerPixel(), &p, static_cast<std::size_t>(s.bytesPerPixel()));
+    }
+  return s;
+}
+
+// The source pixel whose span holds the centre of target pixel i: the s with
+// s * span <= (i + 1/2) * count < (s + 1) * span, found by counting up.
+int underCentre(int i, int count, int span) {
+  int s = 0;
+  while (2 * (s + 1) * span <= (2 * i + 1) * count) ++s;
+  return s;
+}
+
+std::uint32_t shownAs(const Surface& source, int x, int y, PixelFormat target) {
+  std::uint8_t r, g, b;
+  qj::rgbOfPixel(source.format, source.pixelAt(x, y), r, g, b);
+  if (target == PixelFormat::Rgb888) return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+  return static_cast<std::uint32_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+}  // namespace
+
+TEST(FitPicture, AspectKeptCentredBetweenBars) {
+  const struct { int sw, sh, tw, th; PictureRect want; } cases[] = {
+      {800, 600, 1280, 1024, {0, 32, 1280, 960}},
+      {640, 480, 1280, 1024, {0, 32, 1280, 960}},
+      {1024, 768, 1280, 1024, {0, 32, 1280, 960}},
+      {800, 600, 800, 600, {0, 0, 800, 600}},
+      {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+      {640, 480, 1000, 2000, {0, 625, 1000, 750}},
+      {3, 3, 10, 5, {2, 0, 5, 5}},                   // odd sizes: the spare pixel on the right
+      {0, 480, 1280, 1024, {}},
+      {640, 480, 0, 1024, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qj::fitPicture(c.sw, c.sh, c.tw, c.th), c.want) << c.sw << "x" << c.sh << " on " << c.tw << "x" << c.th;
+}
+
+TEST(FrameScaler, EveryPixelShowsTheSourcePixelUnderItsCentre) {
+  const struct { int sw, sh; PixelFormat from, to; int tw, th; } cases[] = {
+      {8, 6, PixelFormat::Rgb888, PixelFormat::Rgb888, 16, 14},   // 2x, bars above and below
+      {10, 6, PixelFormat::Rgb888, PixelFormat::Rgb888, 16, 13},  // 1.6x
+      {20, 15, PixelFormat::Rgb565, PixelFormat::Rgb888, 25, 20},  // 1.25x, 16 bits widened
+      {20, 15, PixelFormat::Rgb565, PixelFormat::Rgb565, 25, 20},
+      {20, 15, PixelFormat::Rgb888, PixelFormat::Rgb565, 13, 9},  // scaled down
+      {7, 5, PixelFormat::Rgb565, PixelFormat::Rgb888, 7, 5},     // 1:1
+      {7, 5, PixelFormat::Rgb888, PixelFormat::Rgb888, 7, 5},
+  };
+  for (const auto& c : cases) {
+    const Surface source = numbered(c.sw, c.sh, c.from);
+    TargetBuffer buffer(c.tw, c.th, c.to);
+    const PictureRect picture = qj::fitPicture(c.sw, c.sh, c.tw, c.th);
+    FrameScaler scaler;
+    FrameScaler::paintBars(buffer.target, picture);
+    scaler.scale(source, buffer.target, picture);
+    for (int y = 0; y < c.th; ++y)
+      for (int x = 0; x < c.tw; ++x) {
+        const bool inside = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
+                            y < picture.y + picture.height;
+        const std::uint32_t want =
+            inside ? shownAs(source, underCentre(x - picture.x, c.sw, picture.width),
+                             underCentre(y - picture.y, c.sh, picture.height), c.to)
+                   : 0;
+        ASSERT_EQ(buffer.at(x, y), want) << c.sw << "x" << c.sh << " on " << c.tw << "x" << c.th << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(buffer.guardsIntact());
+  }
+}
+
+TEST(FrameScaler, AWholeScaleMakesEveryPixelABlock) {
+  const Surface source = numbered(5, 4, PixelFormat::Rgb888);
+  TargetBuffer buffer(15, 12, PixelFormat::Rgb888);
+  FrameScaler().scale(source, buffer.target, {0, 0, 15, 12});
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 15; ++x) ASSERT_EQ(buffer.at(x, y), source.pixelAt(x / 3, y / 3)) << x << "," << y;
+}
+
+TEST(FrameScaler, SixteenBitPixelsWidenAsTheRecorderWidensThem) {
+  // Every 5-6-5 value once: 256 x 256, shown 1:1 and at 2x.
+  Surface source = Surface::make(256, 256, PixelFormat::Rgb565);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const auto p = static_cast<std::uint16_t>(y * 256 + x);
+      std::memcpy(source.row(y) + 2 * x, &p, 2);
+    }
+  for (int scale : {1, 2}) {
+    TargetBuffer buffer(256 * scale, 256 * scale, PixelFormat::Rgb888);
+    FrameScaler().scale(source, buffer.target, {0, 0, 256 * scale, 256 * scale});
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        ASSERT_EQ(buffer.at(x * scale, y * scale), shownAs(source, x, y, PixelFormat::Rgb888)) << scale;
+  }
+}
+
+TEST(FrameScaler, APictureLargerThanTheTargetIsCut) {
+  // A window whose client area came out smaller than its frame, and a picture placed
+  // partly off the target: nothing is written outside the target.
+  const Surface source = numbered(40, 30, PixelFormat::Rgb888);
+  const PictureRect cases[] = {{0, 0, 40, 30}, {-7, -5, 40, 30}, {-13, 4, 80, 60}, {30, 20, 40, 30}};
+  for (const PictureRect& picture : cases) {
+    TargetBuffer buffer(32, 24, PixelFormat::Rgb888);
+    FrameScaler scaler;
+    scaler.scale(source, buffer.target, picture);
+    EXPECT_TRUE(buffer.guardsIntact()) << picture.x << "," << picture.y;
+    const int x = std::max(picture.x, 0), y = std::max(picture.y, 0);
+    EXPECT_EQ(buffer.at(x, y), source.pixelAt(underCentre(x - picture.x, 40, picture.width),
+                                              underCentre(y - picture.y, 30, picture.height)));
+  }
+}
+
+TEST(FrameScaler, LaterFramesOfAnotherLayoutUseTheirOwnColumns) {
+  // One scaler shows frames of changing sizes (a window resized, a new screen).
+  FrameScaler scaler;
+  const Surface small = numbered(4, 3, PixelFormat::Rgb888), large = numbered(8, 6, PixelFormat::Rgb888);
+  TargetBuffer a(16, 12, PixelFormat::Rgb888), b(16, 12, PixelFormat::Rgb888);
+  scaler.scale(small, a.target, {0, 0, 16, 12});
+  scaler.scale(large, b.target, {0, 0, 16, 12});
+  EXPECT_EQ(a.at(15, 11), small.pixelAt(3, 2));
+  EXPECT_EQ(b.at(15, 11), large.pixelAt(7, 5));
+  EXPECT_EQ(b.at(2, 0), large.pixelAt(1, 0));
+}

@@ -1,0 +1,55 @@
+// The figures QJ_STATS=1 prints, and the pixel buffers' alignment the display path needs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <regex>
+
+#include "core/surface.h"
+#include "device/sdl/present_stats.h"
+
+TEST(DurationHistogram, MedianAndP99WithinABucket) {
+  qj::DurationHistogram h;
+  EXPECT_EQ(h.percentile(0.5), 0u);
+  for (std::uint64_t v = 1; v <= 100; ++v) h.add(v);  // exact below 256
+  EXPECT_EQ(h.percentile(0.5), 50u);
+  EXPECT_EQ(h.percentile(0.99), 99u);
+  EXPECT_EQ(h.percentile(1.0), 100u);
+  qj::DurationHistogram large;
+  for (int i = 0; i < 98; ++i) large.add(16'667);
+  large.add(2'000'000);
+  large.add(50'000'000'000);  // far past the last bucket: counted there
+  EXPECT_NEAR(static_cast<double>(large.percentile(0.5)), 16'667, 16'667 * 0.01);
+  EXPECT_NEAR(static_cast<double>(large.percentile(0.99)), 2'000'000, 2'000'000 * 0.01);
+  EXPECT_EQ(large.count(), 100u);
+}
+
+TEST(PresentStats, OneLineOfTheRunsFigures) {
+  qj::PresentStats stats;
+  // 61 presents 1/60 s apart, each taking 1 ms, with 2 ms of CPU each frame.
+  for (std::uint64_t i = 0; i <= 60; ++i)
+    stats.notePresent(1'000'000 + i * 16'667 - 1'000, 1'000'000 + i * 16'667, i * 2'000);
+  const std::string line = stats.line();
+  EXPECT_TRUE(std::regex_match(line, std::regex("frames=61 fps=60\\.00 frame_median_us=1666[0-9] "
+                                                "present_median_us=1000 present_p99_us=1000 cpu_percent=12\\.0")))
+      << line;
+  EXPECT_EQ(qj::PresentStats().line(),
+            "frames=0 fps=0.00 frame_median_us=0 present_median_us=0 present_p99_us=0 cpu_percent=0.0");
+}
+
+TEST(SurfaceAlignment, BuffersStartOnCacheLinesAndFramesOnPages) {
+  const struct { int w, h, padding; qj::PixelFormat format; std::uintptr_t alignment; } cases[] = {
+      {3, 3, 0, qj::PixelFormat::Rgb888, 64},
+      {64, 32, 0, qj::PixelFormat::Rgb565, 64},
+      {800, 600, 0, qj::PixelFormat::Rgb888, 4096},
+      {800, 600, 5, qj::PixelFormat::Rgb565, 4096},
+      {1024, 768, 0, qj::PixelFormat::Rgb888, 4096},
+  };
+  for (const auto& c : cases) {
+    const qj::Surface s = qj::Surface::make(c.w, c.h, c.format, c.padding);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s.storage.data()) % c.alignment, 0u) << c.w << "x" << c.h;
+    // The pitch stays the frame's own: the programs see the same rows as before.
+    EXPECT_EQ(s.pitch, c.w * s.bytesPerPixel() + (c.padding + 3) / 4 * 4);
+    const qj::Surface copy = s;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copy.storage.data()) % c.alignment, 0u) << "a copy too";
+  }
+}
