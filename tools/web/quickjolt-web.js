@@ -45,6 +45,15 @@ const QuickjoltPage = (() => {
       seed: params.has("seed") ? Number(params.get("seed")) >>> 0 : -1,
       captureAt: params.has("capture") ? Number(params.get("capture")) : 0,
 
+      parameter(name) { return params.get(name) || ""; },
+      say,
+
+      // A frame of a run as recorded (?clock=virtual), numbered as the recorder numbers it.
+      showRecorded(number, rgba, width, height) {
+        if (!screens.has(0)) qj.openScreen(0, width, height, true, name);
+        qj.show(0, rgba, width, height, number);
+      },
+
       ended(code) {
         window.qjEnded = code;
         say("ended");
@@ -101,7 +110,7 @@ const QuickjoltPage = (() => {
         const s = screens.get(id);
         if (s) s.caption.firstChild.textContent = title;
       },
-      show(id, rgba, width, height) {
+      show(id, rgba, width, height, number = window.qjFrames + 1) {
         const s = screens.get(id);
         if (!s) return;
         if (s.image.width !== width || s.image.height !== height) {
@@ -111,8 +120,8 @@ const QuickjoltPage = (() => {
         }
         s.image.data.set(rgba);
         s.context.putImageData(s.image, 0, 0);
-        window.qjFrames++;
-        if (window.qjFrames === qj.captureAt) window.qjCaptured = Array.from(rgba);
+        window.qjFrames = number;
+        if (number === qj.captureAt) window.qjCaptured = { width, height, rgba: new Uint8Array(rgba) };
       },
 
       openTerminal(columns, rows) {
@@ -164,6 +173,49 @@ const QuickjoltPage = (() => {
           };
         });
       },
+      showCursor(shown) {
+        for (const s of screens.values()) s.canvas.style.cursor = shown ? "" : "none";
+      },
+
+      // What a desktop capture reads: a picture of the collection's index page, the gallery
+      // on the page's grey. (A run as recorded, ?clock=virtual, reads the recorder's pattern.)
+      async desktopPicture(x, y, width, height) {
+        const out = new Uint8Array(width * height * 4);
+        const canvas = document.createElement("canvas");
+        canvas.width = 1280;
+        canvas.height = 1024;
+        const g = canvas.getContext("2d");
+        g.fillStyle = "#111";
+        g.fillRect(0, 0, canvas.width, canvas.height);
+        g.fillStyle = "#1c1c1c";
+        g.fillRect(0, 0, canvas.width, 40);
+        g.fillStyle = "#ddd";
+        g.font = "bold 18px sans-serif";
+        g.fillText("Quickjolt", 16, 27);
+        const pictures = await Promise.all((options.gallery || []).map(name => new Promise(resolve => {
+          const image = new Image();
+          image.onload = () => resolve([name, image]);
+          image.onerror = () => resolve([name, null]);
+          image.src = "gallery/" + name + ".png";
+        })));
+        const columns = 5, cardW = 240, cardH = 210, gap = 16;
+        pictures.forEach(([name, image], i) => {
+          const left = gap + (i % columns) * (cardW + gap), top = 56 + Math.floor(i / columns) * (cardH + gap);
+          g.fillStyle = "#1c1c1c";
+          g.fillRect(left, top, cardW, cardH);
+          if (image) {
+            g.imageSmoothingEnabled = false;
+            g.drawImage(image, left + 8, top + 8, cardW - 16, (cardW - 16) * 3 / 4);
+          }
+          g.fillStyle = "#8cf";
+          g.font = "15px sans-serif";
+          g.fillText(name, left + 8, top + cardH - 12);
+        });
+        const region = g.getImageData(x, y, width, height).data;
+        out.set(region.subarray(0, out.length));
+        return out;
+      },
+
       messageBox(title, text, flags) {
         return new Promise(resolve => {
           const box = modal(title, flags & 16 ? "error" : "");
@@ -177,6 +229,30 @@ const QuickjoltPage = (() => {
           window.qjMessages = (window.qjMessages || []).concat([title + " | " + text]);
         });
       },
+    };
+
+    // For the tests: how many pixels of the captured frame differ from the picture at url.
+    window.qjCompareWith = async url => {
+      const c = window.qjCaptured;
+      if (!c) return { error: "no frame captured" };
+      const image = new Image();
+      await new Promise((resolve, reject) => { image.onload = resolve; image.onerror = reject; image.src = url; });
+      if (image.width !== c.width || image.height !== c.height)
+        return { error: `size ${c.width}x${c.height}, picture ${image.width}x${image.height}` };
+      const canvas = document.createElement("canvas");
+      canvas.width = c.width;
+      canvas.height = c.height;
+      const g = canvas.getContext("2d");
+      g.drawImage(image, 0, 0);
+      const want = g.getImageData(0, 0, c.width, c.height).data;
+      let differing = 0, first = -1;
+      for (let i = 0; i < want.length; i += 4) {
+        if (want[i] !== c.rgba[i] || want[i + 1] !== c.rgba[i + 1] || want[i + 2] !== c.rgba[i + 2]) {
+          if (first < 0) first = i / 4;
+          ++differing;
+        }
+      }
+      return { differing, first: first < 0 ? null : [first % c.width, Math.floor(first / c.width)] };
     };
 
     function modal(title, kind) {
@@ -209,11 +285,11 @@ const QuickjoltPage = (() => {
         if (ownKeys.has(e.code)) e.preventDefault();
         if (e.repeat && down) return;
         Module._qj_web_key(scan, vk, down ? 1 : 0);
-        if (!down && e.key.length === 1 && e.key.charCodeAt(0) < 256) {
+        if (e.key.length === 1 && e.key.charCodeAt(0) < 256) {
           const at = Module._malloc(2);
           HEAPU8[at] = e.key.charCodeAt(0);
           HEAPU8[at + 1] = 0;
-          Module._qj_web_text(at);
+          Module._qj_web_text(at, down ? 0 : 1);
           Module._free(at);
         }
       };

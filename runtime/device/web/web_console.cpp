@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "device/device.h"
 #include "device/terminal/terminal_view.h"
 #include "device/web/web_device.h"
 #include "device/web/web_page.h"
@@ -46,18 +47,22 @@ class WebConsole final : public ConsoleDevice {
     std::string out;
     view_.writeProcessed(text, attribute, out);
     send(out);
+    takeTurn();
   }
 
   void present(const ConsoleSnapshot& grid, const ConsoleCursor& cursor) override {
-    if (!grid_) return;
-    std::string out;
-    view_.render(grid, cursor, out);
-    send(out);
+    if (grid_) {
+      std::string out;
+      view_.render(grid, cursor, out);
+      send(out);
+    }
+    takeTurn();
   }
 
   bool sizeChanged(int&, int&) override { return false; }
 
   bool returnPressed() override {
+    endOnInterrupt();
     bool pressed = false;
     for (std::deque<char>& bytes = pageTerminalBytes(); !bytes.empty(); bytes.pop_front())
       if (bytes.front() == '\r' || bytes.front() == '\n') pressed = true;
@@ -68,6 +73,7 @@ class WebConsole final : public ConsoleDevice {
     std::deque<char>& bytes = pageTerminalBytes();
     for (;;) {
       while (bytes.empty()) qj_page_wait_for_terminal_input();
+      endOnInterrupt();
       const char c = bytes.front();
       bytes.pop_front();
       if (c == '\x1b') {  // an arrow or function key: its sequence is dropped
@@ -83,6 +89,17 @@ class WebConsole final : public ConsoleDevice {
   bool readEditedLine(std::string&, std::uint8_t) override { return false; }
 
  private:
+  // Ctrl+C typed into the page's terminal ends the program, as the signal does on a real one.
+  static void endOnInterrupt() {
+    for (char c : pageTerminalBytes())
+      if (c == '\x03') endProgram(0);
+  }
+
+  static void takeTurn() {
+    keepPageAlive();
+    endOnInterrupt();
+  }
+
   static void skipSequence(std::deque<char>& bytes) {
     if (bytes.empty() || (bytes.front() != '[' && bytes.front() != 'O')) return;
     bytes.pop_front();

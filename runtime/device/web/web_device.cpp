@@ -9,10 +9,15 @@
 #include <emscripten.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/console_device.h"
@@ -31,7 +36,9 @@ constexpr std::uint64_t kFrameMicros = 1'000'000 / 60;
 struct PageInput {
   std::array<bool, 256> scanDown{};
   std::array<bool, 256> virtualDown{};
-  std::array<bool, 256> scanPressedSincePoll{};
+  std::array<bool, 256> scanPressed{};     // went down since the program last asked
+  std::array<bool, 256> virtualPressed{};  // the same, for GetAsyncKeyState
+  std::string releasedText;                // for TypedText
   std::deque<WindowEvent> events;
   std::deque<char> terminalBytes;
   int mouseX = -1, mouseY = -1;
@@ -39,27 +46,51 @@ struct PageInput {
 };
 PageInput page;
 
+std::optional<std::uint32_t> seedOfPage() {
+  const double seed = qj_page_seed();
+  if (seed < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(seed);
+}
+
+std::string pageParameter(const char* name) {
+  char* value = qj_page_parameter(name);
+  std::string text = value ? value : "";
+  std::free(value);
+  return text;
+}
+
+// The canvas's bytes R, G, B, A (little-endian 0xAABBGGRR) of a picture.
+void canvasBytesOf(const Surface& pixels, std::vector<std::uint32_t>& rgba) {
+  rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+  std::uint32_t* out = rgba.data();
+  for (int y = 0; y < pixels.height; ++y) {
+    if (pixels.format == PixelFormat::Rgb888) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.row(y));
+      for (int x = 0; x < pixels.width; ++x) {
+        const std::uint32_t p = row[x];  // 0x00RRGGBB
+        *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+      }
+    } else {
+      for (int x = 0; x < pixels.width; ++x) {
+        std::uint8_t r, g, b;
+        rgbOfPixel(pixels.format, pixels.pixelAt(x, y), r, g, b);
+        *out++ = 0xFF000000u | (std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r;
+      }
+    }
+  }
+}
+
 class WebDevice final : public Device {
  public:
-  WebDevice()
-      : virtualClock_(qj_page_virtual_clock() != 0),
-        console_(makeWebConsole()),
-        dialogs_(makeWebDialogs()) {}
+  WebDevice() : console_(makeWebConsole()), dialogs_(makeWebDialogs()) {}
 
   // ---- Time ----
   std::uint64_t nowMicros() override {
-    if (virtualClock_) return clock_;
     return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
   }
   std::uint32_t tickCount() override { return static_cast<std::uint32_t>(nowMicros() / 1000 + 10000); }
 
   void sleepMicros(std::uint64_t micros) override {
-    if (virtualClock_) {
-      clock_ += micros;
-      // A long pause of the virtual clock still lets the page show what is there.
-      if (micros >= 1000) yieldToPage();
-      return;
-    }
     const std::uint64_t due = nowMicros() + micros;
     // A pause that ends before the next animation frame is that frame: a present paced
     // by both a timer and the animation frame would miss every other frame.
@@ -73,11 +104,6 @@ class WebDevice final : public Device {
   }
 
   void waitForRetrace(int) override {
-    if (virtualClock_) {
-      clock_ = (clock_ / kFrameMicros + 1) * kFrameMicros;
-      yieldToPage();
-      return;
-    }
     // Just woken by an animation frame (the frame-rate pause): that was the retrace.
     if (nowMicros() - animationFrameAt_ < 2000) return;
     qj_page_next_animation_frame();
@@ -86,11 +112,7 @@ class WebDevice final : public Device {
 
   void programEnded(int code) override { qj_page_ended(code); }
 
-  std::optional<std::uint32_t> chosenSeed() override {
-    const double seed = qj_page_seed();
-    if (seed < 0) return std::nullopt;
-    return static_cast<std::uint32_t>(seed);
-  }
+  std::optional<std::uint32_t> chosenSeed() override { return seedOfPage(); }
 
   // ---- Desktop and windows ----
   std::optional<DesktopMode> desktop() override { return kPageDesktop; }
@@ -110,27 +132,9 @@ class WebDevice final : public Device {
 
   void showPixels(int id, const Surface& pixels) override {
     if (!windows_.count(id)) return;
-    rgba_.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
-    std::uint32_t* out = rgba_.data();
-    for (int y = 0; y < pixels.height; ++y) {
-      if (pixels.format == PixelFormat::Rgb888) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.row(y));
-        // 0x00RRGGBB to the canvas's bytes R, G, B, A (little-endian 0xAABBGGRR).
-        for (int x = 0; x < pixels.width; ++x) {
-          const std::uint32_t p = row[x];
-          *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-        }
-      } else {
-        for (int x = 0; x < pixels.width; ++x) {
-          std::uint8_t r, g, b;
-          rgbOfPixel(pixels.format, pixels.pixelAt(x, y), r, g, b);
-          *out++ = 0xFF000000u | (std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r;
-        }
-      }
-    }
+    canvasBytesOf(pixels, rgba_);
     qj_page_show(id, rgba_.data(), pixels.width, pixels.height);
-    // Under the virtual clock every frame is handed to the page, so it can be looked at.
-    if (virtualClock_) yieldToPage();
+    keepPageAlive();
   }
 
   bool windowHasFocus(int id) override { return windows_.count(id) && page.focused; }
@@ -152,32 +156,63 @@ class WebDevice final : public Device {
 
   // ---- Events and keys ----
   WindowEvent nextEvent(bool wait) override {
+    if (!wait) keepPageAlive();
     while (page.events.empty() && wait) emscripten_sleep(10);
     if (page.events.empty()) return kEventNone;
     WindowEvent event = std::move(page.events.front());
     page.events.pop_front();
     return event;
   }
-  void pumpInput() override {}
+  void pumpInput() override { keepPageAlive(); }
   bool scanCodeDown(int scanCode) override {
     return scanCode > 0 && scanCode < 256 && page.scanDown[scanCode];
   }
+  bool takeScanCodePress(int scanCode) override {
+    if (scanCode <= 0 || scanCode >= 256) return false;
+    return std::exchange(page.scanPressed[scanCode], false);
+  }
   bool virtualKeyDown(int virtualKey) override {
     return virtualKey > 0 && virtualKey < 256 && page.virtualDown[virtualKey];
+  }
+  bool virtualKeyDownAnywhere(int virtualKey) override {
+    if (virtualKey <= 0 || virtualKey >= 256) return false;
+    const bool pressed = std::exchange(page.virtualPressed[virtualKey], false);
+    return page.virtualDown[virtualKey] || pressed;
+  }
+  std::string takeReleasedText() override { return std::exchange(page.releasedText, {}); }
+
+  void setCursorShown(bool shown) override { qj_page_show_cursor(shown ? 1 : 0); }
+  void yieldSlice() override { keepPageAlive(); }
+
+  // The page is the desktop: a capture reads the page's picture of it (see the page's
+  // script); under the virtual clock the fixed pattern the recorder shows, so that the two
+  // can be compared.
+  bool readDesktop(int x, int y, Surface& into) override {
+    if (into.empty()) return true;
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(into.width) * into.height);
+    qj_page_desktop_picture(x, y, into.width, into.height, rgba.data());
+    const std::uint32_t* in = rgba.data();
+    for (int r = 0; r < into.height; ++r) {
+      std::uint8_t* row = into.row(r);
+      for (int c = 0; c < into.width; ++c) {
+        const std::uint32_t p = *in++;  // bytes R, G, B, A
+        const std::uint32_t pixel = into.pixelOf(static_cast<int>(p & 0xFFFFFFu));
+        if (into.bytesPerPixel() == 4) {
+          std::memcpy(row + std::size_t(c) * 4, &pixel, 4);
+        } else {
+          const auto p16 = static_cast<std::uint16_t>(pixel);
+          std::memcpy(row + std::size_t(c) * 2, &p16, 2);
+        }
+      }
+    }
+    return true;
   }
 
   ConsoleDevice& console() override { return *console_; }
   DialogDevice& dialogs() override { return *dialogs_; }
 
  private:
-  void yieldToPage() {
-    if (++yields_ % 2 == 0) emscripten_sleep(0);
-  }
-
-  bool virtualClock_;
-  std::uint64_t clock_ = 10'000'000;
   std::uint64_t animationFrameAt_ = 0;
-  unsigned yields_ = 0;
   std::map<int, WindowRequest> windows_;
   std::vector<std::uint32_t> rgba_;
   std::unique_ptr<ConsoleDevice> console_;
@@ -191,18 +226,61 @@ std::unique_ptr<Device> makeRealDevice() { return std::make_unique<WebDevice>();
 // ---- The page's input ----
 std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
 
+std::optional<VirtualRun> virtualRunOfPage() {
+  if (qj_page_virtual_clock() == 0) return std::nullopt;
+  VirtualRun run;
+  run.seed = seedOfPage();
+  run.script = pageParameter("script");
+  const std::string frames = pageParameter("frames");
+  if (!frames.empty()) run.maxFrames = std::max(0, std::atoi(frames.c_str()));
+  const std::string desktop = pageParameter("desktop");
+  int w = 0, h = 0, d = 0;
+  if (std::sscanf(desktop.c_str(), "%dx%dx%d", &w, &h, &d) == 3 && w > 0 && h > 0 &&
+      (d == 15 || d == 16 || d == 24 || d == 32))
+    run.desktop = DesktopMode{w, h, d, 60};
+  return run;
+}
+
+void showRecordedFrame(int number, const Surface& pixels) {
+  static std::vector<std::uint32_t> rgba;
+  canvasBytesOf(pixels, rgba);
+  qj_page_show_recorded(number, rgba.data(), pixels.width, pixels.height);
+  emscripten_sleep(0);  // every frame is handed to the page, so it can be looked at
+}
+
+void pageSays(const std::string& text) { qj_page_say(text.c_str()); }
+void pageEnded(int code) { qj_page_ended(code); }
+
+// A program that never waits (it draws as fast as it can) would keep the page from ever
+// painting or reading a key: hand the page a turn at least once an animation frame. The
+// virtual clock hands it one at every frame already.
+void keepPageAlive() {
+  static double lastTurn = 0;
+  if (emscripten_get_now() - lastTurn < 1000.0 / 60) return;
+  emscripten_sleep(0);
+  lastTurn = emscripten_get_now();
+}
+
 }  // namespace qj
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void qj_web_key(int scanCode, int virtualKey, int down) {
-  if (scanCode > 0 && scanCode < 256) qj::page.scanDown[scanCode] = down != 0;
-  if (virtualKey > 0 && virtualKey < 256) qj::page.virtualDown[virtualKey] = down != 0;
+  if (scanCode > 0 && scanCode < 256) {
+    qj::page.scanDown[scanCode] = down != 0;
+    if (down) qj::page.scanPressed[scanCode] = true;  // a tap between two snapshots counts
+  }
+  if (virtualKey > 0 && virtualKey < 256) {
+    qj::page.virtualDown[virtualKey] = down != 0;
+    if (down) qj::page.virtualPressed[virtualKey] = true;
+  }
   qj::page.events.push_back(down ? qj::kEventKeyDown : qj::kEventKeyUp);
 }
 
-EMSCRIPTEN_KEEPALIVE void qj_web_text(const char* latin1) {
-  qj::page.events.push_back(qj::WindowEvent(qj::kEventChar, latin1));
+// A key's character: typed when it goes down, counted by TypedText when it comes up.
+EMSCRIPTEN_KEEPALIVE void qj_web_text(const char* latin1, int released) {
+  if (released) qj::page.releasedText += latin1;
+  else qj::page.events.push_back(qj::WindowEvent(qj::kEventChar, latin1));
 }
 
 EMSCRIPTEN_KEEPALIVE void qj_web_mouse(int x, int y) {

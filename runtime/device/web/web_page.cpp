@@ -10,6 +10,16 @@ EM_JS(void, qj_page_ended, (int code), { Module.qj.ended(code); });
 
 EM_JS(double, qj_page_seed, (), { return Module.qj.seed; });
 
+EM_JS(char*, qj_page_parameter, (const char* name), {
+  const value = Module.qj.parameter(UTF8ToString(name));
+  const size = lengthBytesUTF8(value) + 1;
+  const out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
+
+EM_JS(void, qj_page_say, (const char* text), { Module.qj.say(UTF8ToString(text)); });
+
 EM_ASYNC_JS(void, qj_page_next_animation_frame, (), {
   await new Promise(resolve => requestAnimationFrame(() => resolve()));
 });
@@ -26,6 +36,17 @@ EM_JS(void, qj_page_set_caption, (int id, const char* title), {
 
 EM_JS(void, qj_page_show, (int id, const uint32_t* rgba, int width, int height), {
   Module.qj.show(id, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_JS(void, qj_page_show_cursor, (int shown), { Module.qj.showCursor(shown != 0); });
+
+EM_ASYNC_JS(void, qj_page_desktop_picture, (int x, int y, int width, int height, uint32_t* rgba), {
+  const picture = await Module.qj.desktopPicture(x, y, width, height);
+  HEAPU8.set(picture, rgba);
+});
+
+EM_JS(void, qj_page_show_recorded, (int number, const uint32_t* rgba, int width, int height), {
+  Module.qj.showRecorded(number, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
 EM_JS(void, qj_page_open_terminal, (int columns, int rows), { Module.qj.openTerminal(columns, rows); });

@@ -12,12 +12,19 @@
 extern "C" {
 int qj_page_virtual_clock();
 double qj_page_seed();  // the page's ?seed=S, or -1
+char* qj_page_parameter(const char* name);  // the page's ?NAME=VALUE (malloc'd), "" if none
+void qj_page_say(const char* text);         // the page's status line
 void qj_page_ended(int code);
 void qj_page_next_animation_frame() QJ_PAGE_WAITS(qj_page_next_animation_frame);
 void qj_page_open_screen(int id, int width, int height, int fullScreen, const char* title);
 void qj_page_close_screen(int id);
 void qj_page_set_caption(int id, const char* title);
 void qj_page_show(int id, const std::uint32_t* rgba, int width, int height);
+void qj_page_show_recorded(int number, const std::uint32_t* rgba, int width, int height);
+void qj_page_show_cursor(int shown);
+// The page's picture of the desktop, bytes R, G, B, A (waits for the pictures it is made of).
+void qj_page_desktop_picture(int x, int y, int width, int height, std::uint32_t* rgba)
+    QJ_PAGE_WAITS(qj_page_desktop_picture);
 void qj_page_open_terminal(int columns, int rows);
 void qj_page_close_terminal();
 void qj_page_terminal_write(const char* bytes, int length);
