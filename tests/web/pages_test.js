@@ -43,7 +43,7 @@ const compared = {
   welcomedots: { frame: 40, script: "20 tap a\n" }, scroller: { frame: 40 },
   zoomtitle: { frame: 40 }, glyphrain: { frame: 10 },
   idledoodle: { frame: 30, script: "5 mouse 400 300\n15 mouse 100 120\n" },
-  desktopmelt: { frame: 20 }, dotlogo: { frame: 1 },
+  desktopmelt: { frame: 20 }, dotlogo: { frame: 2 },
 };
 
 const failures = [];
