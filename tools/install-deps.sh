@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages everything the collection needs to build, run and be
-# tested. Idempotent; run as root (or with sudo available) on a fresh Debian machine.
+# tested (with --web: to build it for the web and test it in Chromium). Idempotent; run as
+# root (or with sudo available) on a fresh Debian machine.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,13 @@ packages=(
   # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
 )
+
+# --web: what the web build and its browser tests need instead.
+if [ "${1:-}" = "--web" ]; then
+  packages=(emscripten nodejs npm chromium)
+  # A Node.js from elsewhere (node on the PATH) does as well as Debian's.
+  if command -v node >/dev/null && command -v npm >/dev/null; then packages=(emscripten chromium); fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

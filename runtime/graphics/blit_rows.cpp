@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/blit.h"
+#include "core/multiversion.h"
 #include "graphics/blend_rows.h"
+#include "graphics/blit.h"
 
 namespace qj {
 
@@ -41,12 +42,12 @@ template <class P>
     to[i] = v == key ? to[i] : v;
   }
 }
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint32_t* to,
+QJ_MULTIVERSION void copyKeyedRow(std::uint32_t* to,
                                                            const std::uint32_t* from, i64 n,
                                                            std::uint32_t key) {
   copyKeyedPixels(to, from, n, key);
 }
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint16_t* to,
+QJ_MULTIVERSION void copyKeyedRow(std::uint16_t* to,
                                                            const std::uint16_t* from, i64 n,
                                                            std::uint16_t key) {
   copyKeyedPixels(to, from, n, key);
@@ -93,10 +94,10 @@ template <class P>
     }
   }
 }
-[[gnu::target_clones("avx2", "default")]] void copyFromRuns32(const BlitRecord& b) {
+QJ_MULTIVERSION void copyFromRuns32(const BlitRecord& b) {
   copyFromRuns<std::uint32_t>(b);
 }
-[[gnu::target_clones("avx2", "default")]] void copyFromRuns16(const BlitRecord& b) {
+QJ_MULTIVERSION void copyFromRuns16(const BlitRecord& b) {
   copyFromRuns<std::uint16_t>(b);
 }
 
