@@ -32,6 +32,7 @@ function(quickjolt_web_program name)
   set(page_calls _main,_malloc,_free,_qj_web_key,_qj_web_text,_qj_web_mouse,_qj_web_focus,_qj_web_close,_qj_web_terminal_input)
   target_link_options(${name} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sMALLOC=emmalloc  # the small allocator: a few KB less for every page to load
     -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=${page_calls}
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     # A program that reads the files a user picks (QJ_WEB_FILES) gets the file system.

@@ -46,8 +46,8 @@ XTERM_HEAD = ('<link rel="stylesheet" href="xterm/xterm.css">\n'
 
 (site / "gallery").mkdir(parents=True, exist_ok=True)
 (site / "icons").mkdir(parents=True, exist_ok=True)
-# desktopmelt's page draws its desktop from these (the index page's gallery).
-pictured = [p["name"] for p in programs if (root / "docs" / "gallery" / f"{p['name']}.png").exists()]
+# desktopmelt's page draws its desktop from these: the programs that have an icon.
+pictured = [p["name"] for p in programs if (root / "data" / "icons" / f"quickjolt-{p['name']}.png").exists()]
 cards = []
 for p in programs:
     name = p["name"]

@@ -37,7 +37,20 @@ const QuickjoltPage = (() => {
     let term = null, termWaiting = null;
 
     const say = text => { status.textContent = text; };
+    // desktopmelt's desktop is drawn from the programs' icons: fetched while the program
+    // itself loads.
+    const galleryPictures = Promise.all((options.gallery || []).map(name => new Promise(resolve => {
+      const image = new Image();
+      image.onload = () => resolve([name, image]);
+      image.onerror = () => resolve([name, null]);
+      image.src = "icons/quickjolt-" + name + ".png";
+    })));
     window.qjFrames = 0;
+    // What the performance figures read: when each frame was shown, and how long the
+    // program worked on it after the animation frame woke it (the last 600 of each).
+    const timings = window.qjTimings = { firstFrameAt: null, shownAt: [], workMs: [] };
+    let resumedAt = null;
+    const keep = (list, value) => { list.push(value); if (list.length > 600) list.shift(); };
     window.qjEnded = null;
 
     const qj = {
@@ -46,6 +59,7 @@ const QuickjoltPage = (() => {
       captureAt: params.has("capture") ? Number(params.get("capture")) : 0,
 
       parameter(name) { return params.get(name) || ""; },
+      resumed() { resumedAt = performance.now(); },
       say,
 
       // A frame of a run as recorded (?clock=virtual), numbered as the recorder numbers it.
@@ -120,6 +134,11 @@ const QuickjoltPage = (() => {
         }
         s.image.data.set(rgba);
         s.context.putImageData(s.image, 0, 0);
+        const now = performance.now();
+        if (timings.firstFrameAt === null) timings.firstFrameAt = now;
+        keep(timings.shownAt, now);
+        if (resumedAt !== null) keep(timings.workMs, now - resumedAt);
+        resumedAt = null;
         window.qjFrames = number;
         if (number === qj.captureAt) window.qjCaptured = { width, height, rgba: new Uint8Array(rgba) };
       },
@@ -146,6 +165,8 @@ const QuickjoltPage = (() => {
       closeTerminal() {},
       terminalWrite(bytes) {
         if (term) term.write(bytes);
+        if (timings.firstFrameAt === null) timings.firstFrameAt = performance.now();
+        keep(timings.shownAt, performance.now());
         window.qjFrames++;
       },
       terminalInput() { return new Promise(resolve => { termWaiting = resolve; }); },
@@ -177,8 +198,9 @@ const QuickjoltPage = (() => {
         for (const s of screens.values()) s.canvas.style.cursor = shown ? "" : "none";
       },
 
-      // What a desktop capture reads: a picture of the collection's index page, the gallery
-      // on the page's grey. (A run as recorded, ?clock=virtual, reads the recorder's pattern.)
+      // What a desktop capture reads: a picture of the collection's index page, the
+      // programs' icons and names on the page's grey. (A run as recorded, ?clock=virtual,
+      // reads the recorder's pattern.)
       async desktopPicture(x, y, width, height) {
         const out = new Uint8Array(width * height * 4);
         const canvas = document.createElement("canvas");
@@ -192,20 +214,15 @@ const QuickjoltPage = (() => {
         g.fillStyle = "#ddd";
         g.font = "bold 18px sans-serif";
         g.fillText("Quickjolt", 16, 27);
-        const pictures = await Promise.all((options.gallery || []).map(name => new Promise(resolve => {
-          const image = new Image();
-          image.onload = () => resolve([name, image]);
-          image.onerror = () => resolve([name, null]);
-          image.src = "gallery/" + name + ".png";
-        })));
-        const columns = 5, cardW = 240, cardH = 210, gap = 16;
+        const pictures = await galleryPictures;
+        const columns = 6, cardW = 192, cardH = 176, gap = 16;
         pictures.forEach(([name, image], i) => {
           const left = gap + (i % columns) * (cardW + gap), top = 56 + Math.floor(i / columns) * (cardH + gap);
           g.fillStyle = "#1c1c1c";
           g.fillRect(left, top, cardW, cardH);
           if (image) {
             g.imageSmoothingEnabled = false;
-            g.drawImage(image, left + 8, top + 8, cardW - 16, (cardW - 16) * 3 / 4);
+            g.drawImage(image, left + (cardW - 128) / 2, top + 12);
           }
           g.fillStyle = "#8cf";
           g.font = "15px sans-serif";

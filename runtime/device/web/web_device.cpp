@@ -31,6 +31,7 @@ namespace {
 // The page stands for a desktop of this size; full screens are scaled into the page.
 constexpr DesktopMode kPageDesktop{1280, 1024, 32, 60};
 constexpr std::uint64_t kFrameMicros = 1'000'000 / 60;
+constexpr std::uint64_t kMostOfAFrame = 10'000;
 
 // What the page has told the program, filled by the page's calls below.
 struct PageInput {
@@ -93,11 +94,13 @@ class WebDevice final : public Device {
   void sleepMicros(std::uint64_t micros) override {
     const std::uint64_t due = nowMicros() + micros;
     // A pause that ends before the next animation frame is that frame: a present paced
-    // by both a timer and the animation frame would miss every other frame.
+    // by both a timer and the animation frame would miss every other frame. A pause of
+    // most of a frame (a loop's Sleep(16)) ends with that frame even if it comes a little
+    // early, or the loop would show only every other one.
     if (micros > 0 && micros < kFrameMicros + 1000) {
       qj_page_next_animation_frame();
       animationFrameAt_ = nowMicros();
-      if (nowMicros() >= due) return;
+      if (nowMicros() >= due || micros >= kMostOfAFrame) return;
     }
     while (nowMicros() < due) emscripten_sleep(static_cast<unsigned>((due - nowMicros() + 999) / 1000));
     if (micros == 0) emscripten_sleep(0);

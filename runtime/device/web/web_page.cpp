@@ -22,6 +22,7 @@ EM_JS(void, qj_page_say, (const char* text), { Module.qj.say(UTF8ToString(text))
 
 EM_ASYNC_JS(void, qj_page_next_animation_frame, (), {
   await new Promise(resolve => requestAnimationFrame(() => resolve()));
+  Module.qj.resumed();
 });
 
 EM_JS(void, qj_page_open_screen, (int id, int width, int height, int fullScreen, const char* title), {
