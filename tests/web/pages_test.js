@@ -178,6 +178,20 @@ async function validatorReport(browser, base) {
   await page.close();
 }
 
+// A page sent to the background (another tab) takes the focus from its program: glyphrain
+// ends when its screen loses the focus.
+async function hiddenPage(browser, base) {
+  const page = await openPage(browser, base, "glyphrain", "?seed=7");
+  await page.waitForFunction(() => window.qjFrames > 2, null, { timeout: 10000 }).catch(() => {});
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const ended = await waitEnded(page, 10000);
+  check(ended === 0, `glyphrain: a hidden page takes the focus, which ends it with 0 (ended: ${ended})`);
+  await page.close();
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -192,6 +206,7 @@ async function validatorReport(browser, base) {
       await livePage(browser, base, name);
       if (compared[name]) await comparedPage(browser, base, name);
       if (name === "validator") await validatorReport(browser, base);
+      if (name === "glyphrain") await hiddenPage(browser, base);
     }
     // The index page links every program.
     const index = await browser.newPage();
