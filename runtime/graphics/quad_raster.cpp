@@ -53,7 +53,8 @@ struct Edge {
 };
 
 // Every row of the convex polygon p[0..n-1] on the surface: the pixels whose centres lie
-// inside, with the texture map applied at the first one.
+// inside, with the texture map applied at the first one. Rows are worked out a batch at
+// a time before any is drawn, so that the processor overlaps their divisions.
 QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const TextureMap& m,
                                  QuadRowFunction row, const QuadRowContext& context) {
   Edge edges[4];
@@ -70,30 +71,35 @@ QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const
   const int y1 = static_cast<int>(std::clamp(std::ceil(bottom - 0.5), 0.0, h));
   const i64 du = toFixed(m.ux), dv = toFixed(m.vx);
   const int bytesPerPixel = dest.bytesPerPixel();
-  for (int y = y0; y < y1; ++y) {
-    const double yc = y + 0.5;
-    double left = INFINITY, right = -INFINITY;
-    for (int i = 0; i < n; ++i) {
-      const Edge& e = edges[i];
-      if (e.top <= yc && yc < e.bottom) {
-        const double x = e.ax + (yc - e.ay) * e.dx / e.dy;
-        left = std::min(left, x);
-        right = std::max(right, x);
+  constexpr int kBatch = 32;
+  QuadRow rows[kBatch];
+  for (int batchStart = y0; batchStart < y1; batchStart += kBatch) {
+    int found = 0;
+    for (int y = batchStart; y < std::min(y1, batchStart + kBatch); ++y) {
+      const double yc = y + 0.5;
+      double left = INFINITY, right = -INFINITY;
+      for (int i = 0; i < n; ++i) {
+        const Edge& e = edges[i];
+        if (e.top <= yc && yc < e.bottom) {
+          const double x = e.ax + (yc - e.ay) * e.dx / e.dy;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
       }
+      if (!(left < right)) continue;
+      const double x0 = std::clamp(std::ceil(left - 0.5), 0.0, w);
+      const double x1 = std::clamp(std::ceil(right - 0.5), 0.0, w);
+      if (!(x0 < x1)) continue;
+      const double xc = x0 + 0.5;
+      QuadRow& r = rows[found++];
+      r.dest = dest.row(y) + static_cast<i64>(x0) * bytesPerPixel;
+      r.count = static_cast<int>(x1 - x0);
+      r.u = toFixed(m.ux * xc + m.uy * yc + m.u0);
+      r.v = toFixed(m.vx * xc + m.vy * yc + m.v0);
+      r.du = du;
+      r.dv = dv;
     }
-    if (!(left < right)) continue;
-    const double x0 = std::clamp(std::ceil(left - 0.5), 0.0, w);
-    const double x1 = std::clamp(std::ceil(right - 0.5), 0.0, w);
-    if (!(x0 < x1)) continue;
-    const double xc = x0 + 0.5;
-    QuadRow r;
-    r.dest = dest.row(y) + static_cast<i64>(x0) * bytesPerPixel;
-    r.count = static_cast<int>(x1 - x0);
-    r.u = toFixed(m.ux * xc + m.uy * yc + m.u0);
-    r.v = toFixed(m.vx * xc + m.vy * yc + m.v0);
-    r.du = du;
-    r.dv = dv;
-    row(r, context);
+    for (int i = 0; i < found; ++i) row(rows[i], context);
   }
 }
 

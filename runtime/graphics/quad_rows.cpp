@@ -86,8 +86,8 @@ struct Pixels565 {
 // ---- Sampling: n texels of a chunk into `out` ----------------------------------------
 
 // Coordinates step in unsigned arithmetic, which wraps where a signed sum would overflow.
-QJ_MULTIVERSION void sampleNearest(const QuadTexture& t, u64 u, u64 v, u64 du, u64 dv, int n,
-                                   std::uint32_t* __restrict out) {
+[[gnu::always_inline]] inline void sampleNearest(const QuadTexture& t, u64 u, u64 v, u64 du, u64 dv, int n,
+                                                 std::uint32_t* __restrict out) {
   const std::int32_t maxX = t.width - 1, maxY = t.height - 1, width = t.width;
   const std::uint32_t* __restrict texels = t.texels;
   for (int i = 0; i < n; ++i) {
@@ -102,7 +102,7 @@ QJ_MULTIVERSION void sampleNearest(const QuadTexture& t, u64 u, u64 v, u64 du, u
 // Texel centres sit at half-integer coordinates: the four around the sample point,
 // mixed across, then down. clamp(x + 1) is written clamp(x, -1, max - 1) + 1, which is
 // the same without the overflow.
-QJ_MULTIVERSION void sampleBilinear(const QuadTexture& t, u64 u, u64 v, u64 du, u64 dv, int n,
+[[gnu::always_inline]] inline void sampleBilinear(const QuadTexture& t, u64 u, u64 v, u64 du, u64 dv, int n,
                                     std::uint32_t* __restrict out) {
   const std::int32_t maxX = t.width - 1, maxY = t.height - 1, width = t.width;
   const std::uint32_t* __restrict texels = t.texels;
@@ -121,7 +121,7 @@ QJ_MULTIVERSION void sampleBilinear(const QuadTexture& t, u64 u, u64 v, u64 du, 
 }
 
 // One texture row mixed across at the row's sample points (the first half of bilinear).
-QJ_MULTIVERSION void mixAcross(const std::uint32_t* __restrict texels, std::int32_t maxX, u64 u, u64 du,
+[[gnu::always_inline]] inline void mixAcross(const std::uint32_t* __restrict texels, std::int32_t maxX, u64 u, u64 du,
                                int n, std::uint32_t* __restrict out) {
   u -= kFixedHalf;
   for (int i = 0; i < n; ++i) {
@@ -132,7 +132,7 @@ QJ_MULTIVERSION void mixAcross(const std::uint32_t* __restrict texels, std::int3
   }
 }
 
-QJ_MULTIVERSION void mixDown(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t fy,
+[[gnu::always_inline]] inline void mixDown(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t fy,
                              int n, std::uint32_t* out) {
   for (int i = 0; i < n; ++i) out[i] = mix(upper[i], lower[i], fy);
 }
@@ -184,44 +184,10 @@ template <class Dest, QuadBlend blend>
     blendFactored<Dest>(p, s, n, c.alpha, c.factors);
 }
 
-QJ_MULTIVERSION void blendChunk888Opaque(std::uint32_t* p, const std::uint32_t* s, int n, const QuadRowContext& c) {
-  blendChunk<Pixels888, QuadBlend::Opaque>(p, s, n, c);
-}
-QJ_MULTIVERSION void blendChunk888Over(std::uint32_t* p, const std::uint32_t* s, int n, const QuadRowContext& c) {
-  blendChunk<Pixels888, QuadBlend::Over>(p, s, n, c);
-}
-QJ_MULTIVERSION void blendChunk888Factored(std::uint32_t* p, const std::uint32_t* s, int n,
-                                           const QuadRowContext& c) {
-  blendChunk<Pixels888, QuadBlend::Factored>(p, s, n, c);
-}
-QJ_MULTIVERSION void blendChunk565Opaque(std::uint16_t* p, const std::uint32_t* s, int n, const QuadRowContext& c) {
-  blendChunk<Pixels565, QuadBlend::Opaque>(p, s, n, c);
-}
-QJ_MULTIVERSION void blendChunk565Over(std::uint16_t* p, const std::uint32_t* s, int n, const QuadRowContext& c) {
-  blendChunk<Pixels565, QuadBlend::Over>(p, s, n, c);
-}
-QJ_MULTIVERSION void blendChunk565Factored(std::uint16_t* p, const std::uint32_t* s, int n,
-                                           const QuadRowContext& c) {
-  blendChunk<Pixels565, QuadBlend::Factored>(p, s, n, c);
-}
-
-template <class Dest, QuadBlend blend>
-void blendSamples(typename Dest::Pixel* p, const std::uint32_t* s, int n, const QuadRowContext& c) {
-  if constexpr (sizeof(typename Dest::Pixel) == 4) {
-    if constexpr (blend == QuadBlend::Opaque) blendChunk888Opaque(p, s, n, c);
-    if constexpr (blend == QuadBlend::Over) blendChunk888Over(p, s, n, c);
-    if constexpr (blend == QuadBlend::Factored) blendChunk888Factored(p, s, n, c);
-  } else {
-    if constexpr (blend == QuadBlend::Opaque) blendChunk565Opaque(p, s, n, c);
-    if constexpr (blend == QuadBlend::Over) blendChunk565Over(p, s, n, c);
-    if constexpr (blend == QuadBlend::Factored) blendChunk565Factored(p, s, n, c);
-  }
-}
-
 // ---- Rows ----------------------------------------------------------------------------
 
 // The mixes across of texture row y for this row's start and step, made on first use.
-const std::uint32_t* mixedRow(QuadRowMixes& m, const QuadTexture& t, std::int32_t y) {
+[[gnu::always_inline]] inline const std::uint32_t* mixedRow(QuadRowMixes& m, const QuadTexture& t, std::int32_t y) {
   std::uint32_t* row = m.mixed.data() + std::size_t(y) * std::size_t(m.count);
   if (!m.ready[std::size_t(y)]) {
     mixAcross(t.texels + std::size_t(y) * std::size_t(t.width), t.width - 1, u64(m.u), u64(m.du),
@@ -249,7 +215,7 @@ bool useMixes(const QuadRow& r, const QuadRowContext& c) {
 }
 
 template <class Dest, QuadFilter filter, QuadBlend blend>
-void drawRow(const QuadRow& r, const QuadRowContext& c) {
+[[gnu::always_inline]] inline void drawRow(const QuadRow& r, const QuadRowContext& c) {
   const QuadTexture& t = *c.texture;
   auto* p = reinterpret_cast<typename Dest::Pixel*>(r.dest);
   alignas(64) std::uint32_t samples[kChunk];
@@ -257,7 +223,7 @@ void drawRow(const QuadRow& r, const QuadRowContext& c) {
     // Every sample of a one-colour texture is its colour, by either filter.
     std::fill_n(samples, kChunk, t.texels[0]);
     for (int done = 0; done < r.count; done += kChunk)
-      blendSamples<Dest, blend>(p + done, samples, std::min(kChunk, r.count - done), c);
+      blendChunk<Dest, blend>(p + done, samples, std::min(kChunk, r.count - done), c);
     return;
   }
   if (filter == QuadFilter::Bilinear && useMixes(r, c)) {
@@ -269,7 +235,7 @@ void drawRow(const QuadRow& r, const QuadRowContext& c) {
     for (int done = 0; done < r.count; done += kChunk) {
       const int n = std::min(kChunk, r.count - done);
       mixDown(upper + done, lower + done, fy, n, samples);
-      blendSamples<Dest, blend>(p + done, samples, n, c);
+      blendChunk<Dest, blend>(p + done, samples, n, c);
     }
     return;
   }
@@ -280,27 +246,36 @@ void drawRow(const QuadRow& r, const QuadRowContext& c) {
       sampleNearest(t, u, v, u64(r.du), u64(r.dv), n, samples);
     else
       sampleBilinear(t, u, v, u64(r.du), u64(r.dv), n, samples);
-    blendSamples<Dest, blend>(p + done, samples, n, c);
+    blendChunk<Dest, blend>(p + done, samples, n, c);
     u += u64(r.du) * u64(n);
     v += u64(r.dv) * u64(n);
   }
 }
 
-template <class Dest, QuadFilter filter>
-QuadRowFunction rowFunctionFor(QuadBlend blend) {
-  switch (blend) {
-    case QuadBlend::Opaque: return drawRow<Dest, filter, QuadBlend::Opaque>;
-    case QuadBlend::Over: return drawRow<Dest, filter, QuadBlend::Over>;
-    case QuadBlend::Factored: break;
-  }
-  return drawRow<Dest, filter, QuadBlend::Factored>;
-}
+// Each row function is one variant-picked call that holds its whole row loop.
+#define QJ_ROW_FUNCTION(name, Dest, filter, blend) \
+  QJ_MULTIVERSION void name(const QuadRow& r, const QuadRowContext& c) { drawRow<Dest, filter, blend>(r, c); }
+QJ_ROW_FUNCTION(row888NearestOpaque, Pixels888, QuadFilter::Nearest, QuadBlend::Opaque)
+QJ_ROW_FUNCTION(row888NearestOver, Pixels888, QuadFilter::Nearest, QuadBlend::Over)
+QJ_ROW_FUNCTION(row888NearestFactored, Pixels888, QuadFilter::Nearest, QuadBlend::Factored)
+QJ_ROW_FUNCTION(row888BilinearOpaque, Pixels888, QuadFilter::Bilinear, QuadBlend::Opaque)
+QJ_ROW_FUNCTION(row888BilinearOver, Pixels888, QuadFilter::Bilinear, QuadBlend::Over)
+QJ_ROW_FUNCTION(row888BilinearFactored, Pixels888, QuadFilter::Bilinear, QuadBlend::Factored)
+QJ_ROW_FUNCTION(row565NearestOpaque, Pixels565, QuadFilter::Nearest, QuadBlend::Opaque)
+QJ_ROW_FUNCTION(row565NearestOver, Pixels565, QuadFilter::Nearest, QuadBlend::Over)
+QJ_ROW_FUNCTION(row565NearestFactored, Pixels565, QuadFilter::Nearest, QuadBlend::Factored)
+QJ_ROW_FUNCTION(row565BilinearOpaque, Pixels565, QuadFilter::Bilinear, QuadBlend::Opaque)
+QJ_ROW_FUNCTION(row565BilinearOver, Pixels565, QuadFilter::Bilinear, QuadBlend::Over)
+QJ_ROW_FUNCTION(row565BilinearFactored, Pixels565, QuadFilter::Bilinear, QuadBlend::Factored)
+#undef QJ_ROW_FUNCTION
 
-template <class Dest>
-QuadRowFunction rowFunctionFor(QuadFilter filter, QuadBlend blend) {
-  return filter == QuadFilter::Nearest ? rowFunctionFor<Dest, QuadFilter::Nearest>(blend)
-                                       : rowFunctionFor<Dest, QuadFilter::Bilinear>(blend);
-}
+// By format, filter and blend, in the order of the enums.
+constexpr QuadRowFunction kRowFunctions[2][2][3] = {
+    {{row888NearestOpaque, row888NearestOver, row888NearestFactored},
+     {row888BilinearOpaque, row888BilinearOver, row888BilinearFactored}},
+    {{row565NearestOpaque, row565NearestOver, row565NearestFactored},
+     {row565BilinearOpaque, row565BilinearOver, row565BilinearFactored}},
+};
 
 }  // namespace
 
@@ -327,8 +302,8 @@ QuadFactors quadFactorsOf(const QuadStyle& style) {
 }
 
 QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend) {
-  return format == PixelFormat::Rgb888 ? rowFunctionFor<Pixels888>(filter, blend)
-                                       : rowFunctionFor<Pixels565>(filter, blend);
+  return kRowFunctions[format == PixelFormat::Rgb888 ? 0 : 1][filter == QuadFilter::Nearest ? 0 : 1]
+                      [static_cast<int>(blend)];
 }
 
 std::uint32_t quadLoad565(std::uint16_t pixel) { return Pixels565::load(pixel); }
