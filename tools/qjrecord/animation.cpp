@@ -18,6 +18,7 @@ namespace {
 // Lossy at this quality keeps a few seconds of any program's preview under 2 MB.
 constexpr float kQuality = 70.0f;
 constexpr int kMethod = 4;  // libwebp's balance of speed and size
+constexpr std::uint64_t kShortestFrameMs = 16;
 
 std::string systemError(const std::string& path, int code) { return path + ": " + std::strerror(code); }
 
@@ -141,9 +142,11 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
     encoder_ = std::move(made);
     firstMicros_ = virtualMicros;
   }
-  // Timestamps in whole milliseconds of the run's clock, each after the one before.
-  const std::uint64_t sinceFirst = (virtualMicros - std::min(virtualMicros, firstMicros_)) / 1000;
-  const int ms = std::max(lastMs_ + 1, static_cast<int>(std::min<std::uint64_t>(sinceFirst, 1u << 30)));
+  // Each frame shows for the run's time until the next, in whole milliseconds, but at
+  // least a retrace: viewers show much shorter frames far longer, not shorter.
+  const std::uint64_t virtualMs = (virtualMicros - std::min(virtualMicros, firstMicros_)) / 1000;
+  const std::uint64_t interval = frames_ == 0 ? 0 : std::max<std::uint64_t>(kShortestFrameMs, virtualMs - lastVirtualMs_);
+  const int ms = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(std::max(lastMs_, 0)) + interval, 1u << 30));
 
   std::vector<std::uint8_t> rgb = scaledRgb(picture, encoder_->scale, encoder_->width, encoder_->height);
   WebPPicture frame;
@@ -163,6 +166,7 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
   }
   previousMs_ = lastMs_;
   lastMs_ = ms;
+  lastVirtualMs_ = virtualMs;
   ++frames_;
   return true;
 }

@@ -1,5 +1,5 @@
 // The animated preview (--animate FILE): the recorded pictures as one animated WebP,
-// each frame shown for the virtual time until the next, looping for ever. Frames are
+// each frame shown for the virtual time until the next (16 ms at least), looping for ever. Frames are
 // scaled down by the smallest whole factor that brings them within 640 x 480 (each
 // pixel the mean of its block), so that a preview stays small; a frame whose size
 // differs from the first one's is placed at the top-left of the first one's canvas.
@@ -46,6 +46,7 @@ class AnimationFile {
   int frames_ = 0;
   std::uint64_t firstMicros_ = 0;
   int lastMs_ = -1, previousMs_ = -1;
+  std::uint64_t lastVirtualMs_ = 0;
   bool finished_ = false;
 };
 

@@ -39,15 +39,16 @@ int stripesProgram() {
   return 0;
 }
 
-// Three console grids.
+// Three console grids, a millisecond and a quarter of a second apart.
 int gridProgram() {
   ConsoleOpen();
   ConsoleCharGrid(1);
+  const int pauses[] = {1, 250, 250};
   for (int i = 0; i < 3; ++i) {
     ConsoleColours(15, i + 1);
     ConsoleWipe();
     ConsolePrint("grid");
-    Sleep(100);
+    Sleep(pauses[i]);
   }
   return 0;
 }
@@ -213,6 +214,8 @@ TEST_F(AnimationTest, ConsoleGridsAreDrawnCellByCell) {
     for (int y = 0; y < d.height / 4; ++y)
       brightest = std::max<int>(brightest, d.rgba[0][(static_cast<std::size_t>(y) * d.width + x) * 4 + 1]);
   EXPECT_GT(brightest, 200);
+  // A frame shows for a retrace at least: viewers would show a shorter one far longer.
+  EXPECT_EQ(d.timestamps, (std::vector<int>{16, 266, 516}));
 }
 
 TEST_F(AnimationTest, BadFilesExitWith2BeforeTheRun) {
