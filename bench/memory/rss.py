@@ -8,7 +8,11 @@ Peak resident size, as GNU time reads it from the finished recorder, is what is 
 (not the rusage of a child of this script: that would count the interpreter it was forked
 from). A program
 that ends by itself or waits for input the script lacks ends both runs early: its frame
-counts say so. Exits 1 when a program grows by more than the goal."""
+counts say so. The programs that wait for a typed line get a script typing one key a
+frame (the same script in both runs, so that only what the frames keep differs);
+desktopmelt melts a narrow desktop 16384 pixels tall, so that its run lasts, and glyphrain
+fills a 640 x 480 desktop, so that 20 000 of its frames take a minute, not ten. Exits 1
+when a program grows by more than the goal."""
 
 import re
 import subprocess
@@ -18,6 +22,8 @@ import tempfile
 SHORT, LONG = 1000, 20000
 GOAL_KIB = 1024
 SUMMARY = re.compile(r"frames=(\d+) .* exit=(\S+)$")
+TYPING = {"bannerstatic", "bannerblink", "consolecircles"}
+ARGUMENTS = {"desktopmelt": ["--desktop", "64x16384x32"], "glyphrain": ["--desktop", "640x480x32"]}
 
 
 def peak_rss(command):
@@ -38,9 +44,15 @@ def main():
                               check=True).stdout.split()
     print("%-16s %13s %11s %11s %10s" % ("program", "frames", "RSS 1k KiB", "RSS 20k KiB", "growth"))
     grown = []
+    typing = tempfile.NamedTemporaryFile("w", suffix=".input")
+    typing.write("".join("%d type %s\n" % (n, "ab"[n % 2]) for n in range(1, LONG + 2)))
+    typing.flush()
     for program in programs:
-        short_rss, short_line = peak_rss([qjrecord, program, "--frames", str(SHORT)])
-        long_rss, long_line = peak_rss([qjrecord, program, "--frames", str(LONG)])
+        args = [qjrecord, program] + ARGUMENTS.get(program, [])
+        if program in TYPING:
+            args += ["--input", typing.name]
+        short_rss, short_line = peak_rss(args + ["--frames", str(SHORT)])
+        long_rss, long_line = peak_rss(args + ["--frames", str(LONG)])
         frames = "/".join(m.group(1) if m else "?"
                           for m in (SUMMARY.search(short_line), SUMMARY.search(long_line)))
         growth = long_rss - short_rss
