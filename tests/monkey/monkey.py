@@ -237,7 +237,8 @@ def main():
                 f.write(script)
             command = [options.qjrecord, options.program, "--input", script_path] + args
             if write_frames:
-                command += ["--out", os.path.join(work, "frames-%d" % index), "--every", "97"]
+                command += ["--out", os.path.join(work, "frames-%d" % index), "--every", "97",
+                            "--animate", os.path.join(work, "frames-%d.webp" % index)]
             run_started = time.monotonic()
             try:
                 result = subprocess.run(command, capture_output=True, timeout=RUN_SECONDS)
@@ -251,6 +252,8 @@ def main():
                                              " FAILED" if problem else ""))
             if write_frames:
                 shutil.rmtree(os.path.join(work, "frames-%d" % index), ignore_errors=True)
+                if os.path.exists(os.path.join(work, "frames-%d.webp" % index)):
+                    os.remove(os.path.join(work, "frames-%d.webp" % index))
     finally:
         if not options.keep:
             shutil.rmtree(work, ignore_errors=True)
