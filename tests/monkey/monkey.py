@@ -31,7 +31,7 @@ CONSOLES = ["80x25", "1x1", "2x200", "500x500"]
 DESKTOP_SIZED = {"glyphrain", "desktopmelt"}
 HUGE_DESKTOP_FRAMES = 8
 # Programs whose frames cost tens of milliseconds under the sanitizers: the fewest frames.
-SLOW = {"glyphrain", "twister", "welcomedots"}
+SLOW = {"glyphrain", "twister", "welcomedots", "idledoodle", "scroller"}
 
 FAILABLE = ["InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
             "LoadFontFace", "MakeSprite", "MakeSprite3D", "Begin3DPass", "OpenFullScreen",
@@ -187,6 +187,12 @@ def plan(program, group, runs, seed):
 def check(result, command):
     """Why the run failed, or None."""
     problems = []
+    # A run that shows no frame (circles drawn off a tiny console) has nothing to animate:
+    # the one documented failure a run may end with.
+    no_frame = result.returncode == 1 and "--animate" in command and re.fullmatch(
+        rb"qjrecord: cannot write the animation: .*: no frame to animate\n", result.stderr)
+    if no_frame:
+        return None
     if result.returncode != 0:
         problems.append("exit code %d" % result.returncode)
     if result.stderr:
