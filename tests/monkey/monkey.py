@@ -115,13 +115,13 @@ def random_text(rng):
     return bytes(rng.choice(LETTERS.encode()) for _ in range(rng.randrange(1, 40)))
 
 
-def random_event(rng, profile, paths, may_quit):
-    """One script event (bytes after the frame number)."""
-    keys = profile["keys"] + ([] if profile["any_key_quits"] and not may_quit else
+def random_event(rng, profile, paths):
+    """One script event (after the frame number) that leaves the program running: the
+    events that end it are placed on their own (make_script)."""
+    keys = profile["keys"] + ([] if profile["any_key_quits"] else
                               [rng.choice(LETTERS)] * 3 + [rng.choice(NAMED_KEYS)])
-    if not may_quit:
-        quitting = {q.split(" ", 1)[1] for q in profile["quits"] if q.split(" ", 1)[0] in ("tap", "down")}
-        keys = [k for k in keys if k not in quitting]
+    quitting = {q.split(" ", 1)[1] for q in profile["quits"] if q.split(" ", 1)[0] in ("tap", "down")}
+    keys = [k for k in keys if k not in quitting]
     verb = rng.choices(["key", "mouse", "text", "focus", "choose", "cancel"],
                        weights=[8 if keys else 0, 6, 2, 1, 1, 1])[0]
     if verb == "key":
@@ -131,13 +131,11 @@ def random_event(rng, profile, paths, may_quit):
         y = rng.choice(WILD) if rng.random() < 0.5 else rng.randrange(0, 768)
         return "mouse %d %d" % (x, y)
     if verb == "text":
-        line_ends = "line" in " ".join(profile["quits"])
-        word = "type" if not may_quit and line_ends else rng.choice(["type", "line"])
+        a_line_ends_it = any(q.startswith("line") for q in profile["quits"])
+        word = "type" if a_line_ends_it else rng.choice(["type", "line"])
         return (word + " ").encode() + random_text(rng)
     if verb == "focus":
-        if profile["any_key_quits"] and not may_quit:
-            return "focus on"
-        return rng.choice(["focus off", "focus on"])
+        return "focus on" if "focus off" in profile["quits"] else rng.choice(["focus off", "focus on"])
     if verb == "choose":
         return b"choose " + os.fsencode(rng.choice(paths))
     return "cancel"
@@ -146,7 +144,7 @@ def random_event(rng, profile, paths, may_quit):
 def make_script(rng, profile, paths, frames, quit_at):
     lines = []
     for _ in range(rng.randrange(frames // 20, frames // 4)):
-        event = random_event(rng, profile, paths, may_quit=False)
+        event = random_event(rng, profile, paths)
         lines.append((rng.randrange(1, frames + 1), event))
     if quit_at and profile["quits"]:
         lines.append((quit_at, rng.choice(profile["quits"])))
