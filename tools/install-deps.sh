@@ -10,12 +10,16 @@ packages=(
   # runtime libraries
   libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libgtk-3-dev
   libncurses-dev
+  # the recorder's animated previews
+  libwebp-dev
   # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback
   fonts-liberation2 fonts-dejavu-core fontconfig
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
+  # benchmarks: peak resident memory
+  time
 )
 
 # --web: what the web build and its browser tests need instead.
