@@ -19,19 +19,21 @@ inline int nearestSource(int i, int count, int span) {
   return static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * count / (2 * static_cast<std::int64_t>(span)));
 }
 
-// 5-6-5 to 8-8-8 with the low bits copied from the high ones, as rgbOfPixel does.
-inline std::uint32_t rgb888From565(std::uint32_t p) {
-  const std::uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-}
-
 inline std::uint16_t rgb565From888(std::uint32_t p) {
   return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
 }
 
 // The row loops, built for AVX2 too where the processor has it.
+// 5-6-5 to 8-8-8 with the low bits copied from the high ones, as rgbOfPixel does. The
+// copy is a multiply (r * 33 >> 2 is r << 3 | r >> 2; g * 65 >> 4 is g << 2 | g >> 4),
+// and every part fits 16 bits, so a vector op widens twice the pixels it would in 32.
 QJ_MULTIVERSION void widenRow(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int count) {
-  for (int x = 0; x < count; ++x) to[x] = rgb888From565(from[x]);
+  for (int x = 0; x < count; ++x) {
+    const std::uint16_t p = from[x];
+    const auto red = static_cast<std::uint16_t>(((p >> 11) * 33u) >> 2);
+    const auto greenBlue = static_cast<std::uint16_t>(((((p >> 5) & 63u) * 65u) >> 4 << 8) | (((p & 31u) * 33u) >> 2));
+    to[x] = std::uint32_t{red} << 16 | greenBlue;
+  }
 }
 
 // Any scale: one look-up per target pixel.
