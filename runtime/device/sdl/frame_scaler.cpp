@@ -24,6 +24,7 @@ inline std::uint16_t rgb565From888(std::uint32_t p) {
 }
 
 // The row loops, built for AVX2 too where the processor has it.
+
 // 5-6-5 to 8-8-8 with the low bits copied from the high ones, as rgbOfPixel does. The
 // copy is a multiply (r * 33 >> 2 is r << 3 | r >> 2; g * 65 >> 4 is g << 2 | g >> 4),
 // and every part fits 16 bits, so a vector op widens twice the pixels it would in 32.
