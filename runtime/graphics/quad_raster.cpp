@@ -169,8 +169,10 @@ void drawQuad(Surface& dest, const QuadTexture& texture, const QuadCorners& corn
   const bool defaultFactors = style.source == BlendFactor::SourceAlpha &&
                               style.destination == BlendFactor::InverseSourceAlpha;
   if (defaultFactors && alpha == 0) return;
+  const bool covers = style.filter == QuadFilter::Nearest && texture.solid;
   const QuadBlend blend = !defaultFactors ? QuadBlend::Factored
                           : alpha == 255  ? QuadBlend::Opaque
+                          : covers        ? QuadBlend::Fade
                                           : QuadBlend::Over;
   const QuadRowFunction row = quadRowFunction(dest.format, style.filter, blend);
   QuadRowMixes mixes;

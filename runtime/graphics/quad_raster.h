@@ -28,6 +28,7 @@ struct QuadTexture {
   int height = 0;
   const std::uint32_t* texels = nullptr;
   bool uniform = false;  // every texel the same: each sample is that texel, by either filter
+  bool solid = false;    // every texel either transparent or of alpha 255
   const QuadOpaqueBounds* opaque = nullptr;  // where the visible texels lie, when known
 };
 

@@ -37,7 +37,8 @@ QuadTexture texelsOf(int number, const SurfaceEntry& entry) {
     cache.width = pixels.width;
     cache.height = pixels.height;
   }
-  return QuadTexture{pixels.width, pixels.height, cache.texels.data(), cache.uniform, &cache.opaque};
+  // Prepared texels are transparent or opaque.
+  return QuadTexture{pixels.width, pixels.height, cache.texels.data(), cache.uniform, true, &cache.opaque};
 }
 
 // Sine and cosine of a turn, exact at the quarter turns.

@@ -2,6 +2,7 @@
 // and that a cut draw gives every pixel exactly what the whole rows give it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -133,8 +134,10 @@ TEST(QuadOpaque, CutRowsDrawEveryPixelAsWholeRowsDo) {
   const std::vector<QuadCorners> shapes = quads();
   for (const Texture& t : textures()) {
     const qj::QuadOpaqueBounds bounds = qj::quadOpaqueBoundsOf(t.texels.data(), t.width, t.height);
-    const qj::QuadTexture whole{t.width, t.height, t.texels.data()};
-    const qj::QuadTexture cut{t.width, t.height, t.texels.data(), false, &bounds};
+    const bool solid = std::all_of(t.texels.begin(), t.texels.end(),
+                                   [](std::uint32_t texel) { return texel == 0 || texel >> 24 == 255; });
+    const qj::QuadTexture whole{t.width, t.height, t.texels.data(), false, solid};
+    const qj::QuadTexture cut{t.width, t.height, t.texels.data(), false, solid, &bounds};
     for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgb565})
       for (QuadFilter filter : {QuadFilter::Nearest, QuadFilter::Bilinear})
         for (const Blend& blend : kBlends)
@@ -163,7 +166,7 @@ TEST(QuadOpaque, CutRowsLeaveOutThePixelsBeyondTheVisibleTexels) {
   for (double degrees : {0.0, 30.0}) {
     Surface s = background(PixelFormat::Rgb888);
     const Surface before = background(PixelFormat::Rgb888);
-    qj::drawQuad(s, {32, 32, full.texels.data(), false, &bounds}, turned(40, 40, 64, 64, degrees), QuadStyle{});
+    qj::drawQuad(s, {32, 32, full.texels.data(), false, false, &bounds}, turned(40, 40, 64, 64, degrees), QuadStyle{});
     EXPECT_NE(s.pixelAt(40, 40), before.pixelAt(40, 40));
     for (double corner : {45.0, 135.0, 225.0, 315.0}) {
       const double r = (corner + degrees) * M_PI / 180;
