@@ -100,6 +100,7 @@ class WebDevice final : public Device {
     if (micros > 0 && micros < kFrameMicros + 1000) {
       qj_page_next_animation_frame();
       animationFrameAt_ = nowMicros();
+      frameWaited_ = true;
       if (nowMicros() >= due || micros >= kMostOfAFrame) return;
     }
     while (nowMicros() < due) emscripten_sleep(static_cast<unsigned>((due - nowMicros() + 999) / 1000));
@@ -107,8 +108,9 @@ class WebDevice final : public Device {
   }
 
   void waitForRetrace(int) override {
-    // Just woken by an animation frame (the frame-rate pause): that was the retrace.
-    if (nowMicros() - animationFrameAt_ < 2000) return;
+    // Just woken by an animation frame in this present's frame-rate pause: that was the
+    // retrace. (Not one a frame drawn since then has already used.)
+    if (std::exchange(frameWaited_, false) && nowMicros() - animationFrameAt_ < 2000) return;
     qj_page_next_animation_frame();
     animationFrameAt_ = nowMicros();
   }
@@ -137,6 +139,7 @@ class WebDevice final : public Device {
     if (!windows_.count(id)) return;
     canvasBytesOf(pixels, rgba_);
     qj_page_show(id, rgba_.data(), pixels.width, pixels.height);
+    frameWaited_ = false;
     keepPageAlive();
   }
 
@@ -216,6 +219,7 @@ class WebDevice final : public Device {
 
  private:
   std::uint64_t animationFrameAt_ = 0;
+  bool frameWaited_ = false;  // a pause ended with an animation frame no picture has used
   std::map<int, WindowRequest> windows_;
   std::vector<std::uint32_t> rgba_;
   std::unique_ptr<ConsoleDevice> console_;
