@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/multiversion.h"
+
 
 namespace qj {
 
@@ -19,7 +21,7 @@ constexpr std::uint32_t kRedBlue = 0xFF00FF, kGreen = 0x00FF00, kColourBits = 0x
 
 // For intensities 1..256 the two truncated terms never sum past 255 in any channel
 // (their sum is at most the truncated whole), so the channels add without carrying.
-[[gnu::target_clones("avx2", "default")]] void blendRowUpTo256(std::uint32_t* to, const std::uint32_t* from,
+QJ_MULTIVERSION void blendRowUpTo256(std::uint32_t* to, const std::uint32_t* from,
                                                               i64 n, std::uint32_t intensity) {
   const std::uint32_t rest = 256 - intensity;
   for (i64 i = 0; i < n; ++i) {
@@ -42,7 +44,7 @@ void blendRowAbove256(std::uint32_t* to, const std::uint32_t* from, i64 n, int i
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void addRowBytes(std::uint8_t* to, const std::uint8_t* from, i64 n,
+QJ_MULTIVERSION void addRowBytes(std::uint8_t* to, const std::uint8_t* from, i64 n,
                                                           std::uint16_t alpha) {
   for (i64 i = 0; i < n; ++i) {
     const std::uint16_t added = static_cast<std::uint16_t>(from[i] * alpha / 255);

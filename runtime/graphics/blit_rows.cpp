@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/blit.h"
+#include "core/multiversion.h"
 #include "graphics/blend_rows.h"
+#include "graphics/blit.h"
 
 namespace qj {
 
@@ -41,12 +42,12 @@ template <class P>
     to[i] = v == key ? to[i] : v;
   }
 }
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint32_t* to,
+QJ_MULTIVERSION void copyKeyedRow(std::uint32_t* to,
                                                            const std::uint32_t* from, i64 n,
                                                            std::uint32_t key) {
   copyKeyedPixels(to, from, n, key);
 }
-[[gnu::target_clones("avx2", "default")]] void copyKeyedRow(std::uint16_t* to,
+QJ_MULTIVERSION void copyKeyedRow(std::uint16_t* to,
                                                            const std::uint16_t* from, i64 n,
                                                            std::uint16_t key) {
   copyKeyedPixels(to, from, n, key);
@@ -58,45 +59,75 @@ void keyedRows(const BlitRecord& b) {
   eachRow<P>(b, [&](P* to, const P* from, int) { copyKeyedRow(to, from, b.width, key); });
 }
 
-// Copies n pixels in 16-byte blocks, the last one overlapping its neighbour: runs are
-// mostly short, and a call to the C library's copy per run costs more than the copy.
-template <class P>
-[[gnu::always_inline]] inline void copyRun(P* to, const P* from, int n) {
-  constexpr int kBlock = 16 / sizeof(P);
-  if (n < kBlock) {
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-    return;
-  }
-  for (int i = 0; i < n - kBlock; i += kBlock) std::memcpy(to + i, from + i, 16);
-  std::memcpy(to + n - kBlock, from + n - kBlock, 16);
+// 32 bytes through a vector register: one move in the AVX2 build (a plain 32-byte memcpy
+// is split in two there), two elsewhere.
+using Block32 = std::uint64_t __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline void move32(std::uint8_t* to, const std::uint8_t* from) {
+  Block32 block;
+  std::memcpy(&block, from, 32);
+  std::memcpy(to, &block, 32);
 }
 
-// A keyed copy from the source's runs: each run copied whole, cut to the columns
-// sourceX..sourceX+width-1, and the key pixels between runs never read. The whole loop is
-// one function so that the processor's variant is chosen once per copy, not per row.
+// Copies n pixels in 32-byte blocks, two at a time, the last one overlapping its
+// neighbour, and shorter runs in two overlapping halves: runs are mostly short, and a call
+// to the C library's copy per run costs more than the copy.
+template <class P>
+[[gnu::always_inline]] inline void copyRun(P* to, const P* from, int n) {
+  auto* d = reinterpret_cast<std::uint8_t*>(to);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(from);
+  const std::size_t bytes = std::size_t(n) * sizeof(P);
+  if (bytes >= 32) {
+    std::size_t i = 0;
+    for (; i + 64 < bytes; i += 64) {
+      move32(d + i, s + i);
+      move32(d + i + 32, s + i + 32);
+    }
+    if (i + 32 < bytes) move32(d + i, s + i);
+    move32(d + bytes - 32, s + bytes - 32);
+  } else if (bytes >= 16) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+  } else if (bytes) {
+    std::memcpy(d, s, 2);
+  }
+}
+
+// A keyed copy from the source's runs: the runs of rows sourceY.. in one loop, their pixels
+// read one after another from the runs' own copy, and the key pixels between runs never
+// read. A copy of whole rows (the usual one) writes every run as it is; a cut one cuts each
+// run to the columns sourceX..sourceX+width-1. The whole loop is one function so that the
+// processor's variant is chosen once per copy.
 template <class P>
 [[gnu::always_inline]] inline void copyFromRuns(const BlitRecord& b) {
   const KeyRuns& k = *b.keyRuns;
+  const KeyRuns::Run* run = k.runs.data() + k.rowStart[b.sourceY];
+  const KeyRuns::Run* const end = k.runs.data() + k.rowStart[b.sourceY + b.height];
+  const P* from = reinterpret_cast<const P*>(k.pixels.data()) + k.rowPixels[b.sourceY];
+  std::uint8_t* const dest = b.dest;
+  const std::ptrdiff_t destPitch = b.destPitch;
+  const int top = b.sourceY;
+  auto destRow = [&](const KeyRuns::Run& r) { return reinterpret_cast<P*>(dest + (r.y - top) * destPitch); };
+  if (b.sourceX == 0 && b.width == k.width) {
+    for (; run != end; from += run->length, ++run) copyRun(destRow(*run) + run->x, from, run->length);
+    return;
+  }
   const int left = b.sourceX, right = b.sourceX + b.width;
-  const std::uint32_t* rowStart = k.rowStart.data() + b.sourceY;
-  const std::uint8_t* from = b.source;
-  std::uint8_t* to = b.dest;
-  for (int y = 0; y < b.height; ++y, from += b.sourcePitch, to += b.destPitch) {
-    const KeyRuns::Run* run = k.runs.data() + rowStart[y];
-    const KeyRuns::Run* end = k.runs.data() + rowStart[y + 1];
-    for (; run != end; ++run) {
-      const int first = std::max<int>(run->x, left);
-      const int last = std::min<int>(run->x + run->length, right);
-      if (first < last)
-        copyRun(reinterpret_cast<P*>(to) + (first - left),
-                reinterpret_cast<const P*>(from) + (first - left), last - first);
-    }
+  for (; run != end; from += run->length, ++run) {
+    const int first = std::max<int>(run->x, left);
+    const int last = std::min<int>(run->x + run->length, right);
+    if (first < last) copyRun(destRow(*run) + (first - left), from + (first - run->x), last - first);
   }
 }
-[[gnu::target_clones("avx2", "default")]] void copyFromRuns32(const BlitRecord& b) {
+QJ_MULTIVERSION void copyFromRuns32(const BlitRecord& b) {
   copyFromRuns<std::uint32_t>(b);
 }
-[[gnu::target_clones("avx2", "default")]] void copyFromRuns16(const BlitRecord& b) {
+QJ_MULTIVERSION void copyFromRuns16(const BlitRecord& b) {
   copyFromRuns<std::uint16_t>(b);
 }
 
