@@ -5,6 +5,7 @@
 #include "core/multiversion.h"
 #include "graphics/blend_rows.h"
 #include "graphics/blit.h"
+#include "graphics/stretch_rows.h"
 
 namespace qj {
 
@@ -182,89 +183,6 @@ void notOrRows(const BlitRecord& b) {
   });
 }
 
-// One step of StretchSteps: `index` moves to the next destination pixel's source pixel.
-inline void stepStretch(const StretchSteps& s, i64& index, i64& remainder) {
-  index += s.whole;
-  remainder += s.part;
-  if (remainder >= s.denominator) {
-    remainder -= s.denominator;
-    ++index;
-  }
-}
-
-// A magnification by a whole factor, from the start of a source pixel's run: every
-// source pixel becomes `Factor` alike.
-template <class P, int Factor>
-void repeatPixels(P* __restrict to, const P* __restrict from, i64 sourcePixels) {
-  for (i64 x = 0; x < sourcePixels; ++x)
-    for (int k = 0; k < Factor; ++k) to[x * Factor + k] = from[x];
-}
-
-// The whole factor 2 or 4 a stretch's columns repeat each source pixel by, when drawing
-// starts at the first pixel of a run (1: the columns are copied as they are); else 0.
-inline int wholeFactor(const StretchSteps& s) {
-  if (s.whole == 1 && s.part == 0) return 1;
-  if (s.whole != 0 || s.part <= 0 || s.denominator % s.part != 0 || s.remainder != s.part / 2) return 0;
-  const i64 factor = s.denominator / s.part;
-  return factor == 2 || factor == 4 ? static_cast<int>(factor) : 0;
-}
-
-template <class P>
-void stretchColumns(P* to, const P* from, const StretchSteps& sx, int width, int factor) {
-  switch (factor) {
-    case 1: std::copy_n(from, width, to); return;
-    case 2:
-    case 4: {
-      const i64 whole = width / factor;
-      if (factor == 2) repeatPixels<P, 2>(to, from, whole);
-      else repeatPixels<P, 4>(to, from, whole);
-      std::fill(to + whole * factor, to + width, from[whole]);  // a run cut by the right edge
-      return;
-    }
-    default: {
-      i64 column = 0, remainder = sx.remainder;
-      for (int x = 0; x < width; ++x) {
-        to[x] = from[column];
-        stepStretch(sx, column, remainder);
-      }
-    }
-  }
-}
-
-template <class P>
-void stretchRows(const BlitRecord& b) {
-  // Magnifications by 2 and 4 (the usual ones) spread whole pixels; any other scale steps
-  // pixel by pixel.
-  const int factor = wholeFactor(b.stretchX);
-  const std::size_t rowBytes = static_cast<std::size_t>(b.width) * sizeof(P);
-  i64 sourceRow = 0, rowRemainder = b.stretchY.remainder;
-  i64 drawnRow = -1;
-  const std::uint8_t* drawn = nullptr;
-  std::uint8_t* to = b.dest;
-  for (int y = 0; y < b.height; ++y, to += b.destPitch) {
-    i64 nextRow = sourceRow, nextRemainder = rowRemainder;
-    stepStretch(b.stretchY, nextRow, nextRemainder);
-    // A magnified row repeats the one above it: copied while that is still in the cache.
-    if (sourceRow == drawnRow) {
-      std::memcpy(to, drawn, rowBytes);
-    } else {
-      // Each source row of a wide surface starts on a page of its own, where the processor
-      // does not fetch ahead by itself: ask for the next one while this one is drawn.
-      if (factor && y + 1 < b.height && nextRow != sourceRow) {
-        const std::uint8_t* next = b.source + nextRow * b.sourcePitch;
-        const std::size_t bytes = std::size_t(b.width / factor) * sizeof(P);
-        for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(next + i);
-      }
-      stretchColumns(reinterpret_cast<P*>(to), reinterpret_cast<const P*>(b.source + sourceRow * b.sourcePitch),
-                     b.stretchX, b.width, factor);
-      drawnRow = sourceRow;
-      drawn = to;
-    }
-    sourceRow = nextRow;
-    rowRemainder = nextRemainder;
-  }
-}
-
 template <class P>
 void runRows(const BlitRecord& b) {
   switch (b.mode) {
@@ -272,7 +190,7 @@ void runRows(const BlitRecord& b) {
     case BlitMode::Keyed: return b.keyRuns ? keyedRowsFromRuns<P>(b) : keyedRows<P>(b);
     case BlitMode::Blend: return blendRows<P>(b);
     case BlitMode::NotOr: return notOrRows<P>(b);
-    case BlitMode::Stretch: return stretchRows<P>(b);
+    case BlitMode::Stretch: return;  // whole records: stretchRows
   }
 }
 
@@ -280,6 +198,7 @@ void runRows(const BlitRecord& b) {
 
 void runBlit(const BlitRecord& blit) {
   if (blit.width <= 0 || blit.height <= 0) return;
+  if (blit.mode == BlitMode::Stretch) return stretchRows(blit);
   if (blit.pixelBytes == 4)
     runRows<std::uint32_t>(blit);
   else

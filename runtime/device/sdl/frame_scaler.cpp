@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/multiversion.h"
+
 namespace qj {
 
 namespace {
@@ -24,12 +26,12 @@ inline std::uint16_t rgb565From888(std::uint32_t p) {
 
 // The row loops, built for AVX2 too (its gathers pick the columns eight at a time) and
 // used where the processor has it.
-__attribute__((target_clones("avx2", "default")))
+QJ_MULTIVERSION
 void widenRow(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int count) {
   for (int x = 0; x < count; ++x) to[x] = rgb888From565(from[x]);
 }
 
-__attribute__((target_clones("avx2", "default")))
+QJ_MULTIVERSION
 void pickColumns(const std::uint32_t* __restrict from, const std::int32_t* __restrict columns,
                  std::uint32_t* __restrict to, int count) {
   for (int i = 0; i < count; ++i) to[i] = from[columns[i]];
