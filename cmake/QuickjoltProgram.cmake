@@ -15,6 +15,29 @@ function(quickjolt_program name entry)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_property(GLOBAL APPEND PROPERTY QJ_PROGRAMS "${name}:${entry}")
   quickjolt_register_group(${name})
+  if(QJ_WEB)
+    quickjolt_web_program(${name})
+  endif()
+endfunction()
+
+# A web build's program: NAME.js and NAME.wasm, run by the page (tools/web/). Its loop
+# waits through Asyncify; the glyphs of the faces it loads come from QJ_WEB_FACES_DIR
+# (made by the native qjfaces tool).
+function(quickjolt_web_program name)
+  set(faces ${QJ_WEB_FACES_DIR}/${name}_faces.cpp)
+  if(QJ_WEB_FACES_DIR AND EXISTS ${faces})
+    target_sources(${name} PRIVATE ${faces})
+  endif()
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:qj_web_page>)
+  set(page_calls _main,_malloc,_free,_qj_web_key,_qj_web_text,_qj_web_mouse,_qj_web_focus,_qj_web_close,_qj_web_terminal_input)
+  target_link_options(${name} PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sMALLOC=emmalloc  # the small allocator: a few KB less for every page to load
+    -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=${page_calls}
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+    # A program that reads the files a user picks (QJ_WEB_FILES) gets the file system.
+    $<$<BOOL:$<TARGET_PROPERTY:QJ_WEB_FILES>>:-sFORCE_FILESYSTEM=1>
+    $<$<BOOL:$<TARGET_PROPERTY:QJ_WEB_FILES>>:-sEXPORTED_RUNTIME_METHODS=FS>)
 endfunction()
 
 # The program's group is the top folder it lives in (games, effects, windows, validator,

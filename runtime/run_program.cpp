@@ -2,7 +2,7 @@
 #include <random>
 
 #include "core/runtime_state.h"
-#include "device/sdl/sdl_device.h"
+#include "device/real_device.h"
 #include "quickjolt/program.h"
 
 namespace qj {
@@ -10,8 +10,8 @@ namespace qj {
 int runProgram(const char*, ProgramEntry entry) {
   std::unique_ptr<Device> real = makeRealDevice();
   setDevice(real.get());
-  std::random_device entropy;
-  startRuntime(entropy());
+  const std::optional<std::uint32_t> seed = real->chosenSeed();
+  startRuntime(seed ? *seed : std::random_device()());
   int code = 0;
   try {
     code = entry();
@@ -19,6 +19,7 @@ int runProgram(const char*, ProgramEntry entry) {
     code = ended.code;
   }
   stopRuntime();
+  real->programEnded(code);
   setDevice(nullptr);
   real.reset();
   return code;

@@ -1,34 +1,45 @@
 #!/usr/bin/env bash
-# Regenerates docs/gallery/<program>.png for every program the recorder knows
-# (qjrecord --list): each one is recorded headless with the frame count, seed and input
-# script of its row below (the defaults for a program without a row), and its last frame
-# becomes its picture. Console frames are drawn as their character cells in the console
-# palette. QJ_BUILD_DIR picks another build directory (default build/release).
+# Regenerates the gallery for every program the recorder knows (qjrecord --list):
+# docs/gallery/<program>.png, the last frame of a run with the frame count, seed and
+# input script of its row below (the defaults for a program without a row), and
+# docs/gallery/<program>.webp, the animated preview of a run with the same seed and
+# script over the row's animation frames, every K-th of them (qjrecord --animate).
+# Console frames are drawn as their character cells in the console palette. A preview
+# over 2 MB fails the script. QJ_BUILD_DIR picks another build directory (default
+# build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# program       frames  seed  script: input events as in qjrecord --input, '|' between lines
+# program       frames  seed  animate  every  script: input events as in qjrecord --input, '|' between lines
 gallery_table() {
   cat <<'TABLE'
-bricks          150     1     1 down Left|12 up Left
-butterfly       480     1     1 down Left|40 up Left
-starlogo        45      1
-pulseletters    60      1
-plasma          30      1
-orbitblit       160     1
-tvnoise         30      1
-glyphrain       30      1
-zoomtitle       60      1
-twister         60      1
-scroller        200     1
-welcomedots     60      1     20 down a|21 up a
-idledoodle      240     1     2 mouse 300 150|70 mouse 520 110|150 mouse 430 90
-desktopmelt     400     1
-dotlogo         2       1
+bricks          150     1     300      2      1 down Left|12 up Left
+butterfly       480     1     240      2      1 down Left|40 up Left
+starlogo        45      1     240      2
+pulseletters    60      1     240      2
+plasma          30      1     240      2
+orbitblit       160     1     240      2
+tvnoise         30      1     168      8
+glyphrain       30      1     45       1
+zoomtitle       60      1     240      2
+twister         60      1     240      2
+scroller        200     1     240      2
+welcomedots     60      1     240      2      20 down a|21 up a
+idledoodle      240     1     360      2      2 mouse 300 150|70 mouse 520 110|150 mouse 430 90|250 mouse 200 300|300 mouse 600 200
+desktopmelt     400     1     360      3
+dotlogo         2       1     2        1
+bannercycle     60      1     24       1
+bannerblink     60      1     60       1
+consolespin     60      1     180      2
+consolestars    60      1     180      1
+consolewave     60      1     30       1
 TABLE
 }
 default_frames=60
 default_seed=1
+default_animate=60
+default_every=1
+max_preview_bytes=$((2 * 1024 * 1024))
 
 build=${QJ_BUILD_DIR:-build/release}
 if [ "$build" = build/release ]; then
@@ -72,19 +83,20 @@ image.save(out)
 PYTHON
 }
 
+too_big=()
 for program in $("$qjrecord" --list); do
-  frames=$default_frames seed=$default_seed script=""
-  while read -r name row_frames row_seed row_script; do
+  frames=$default_frames seed=$default_seed animate=$default_animate every=$default_every script=""
+  while read -r name row_frames row_seed row_animate row_every row_script; do
     [ "$name" = "$program" ] || continue
-    frames=$row_frames seed=$row_seed script=$row_script
+    frames=$row_frames seed=$row_seed animate=$row_animate every=$row_every script=$row_script
   done < <(gallery_table)
   out="$work/$program"
-  args=("$program" --frames "$frames" --every "$frames" --seed "$seed" --out "$out")
+  args=("$program" --seed "$seed")
   if [ -n "$script" ]; then
     tr '|' '\n' <<<"$script" >"$work/$program.input"
     args+=(--input "$work/$program.input")
   fi
-  summary=$("$qjrecord" "${args[@]}" | tail -n 1)
+  summary=$("$qjrecord" "${args[@]}" --frames "$frames" --every "$frames" --out "$out" | tail -n 1)
   last=$(ls "$out" 2>/dev/null | sed -n 's/^\(frame-[0-9]*\)\..*/\1/p' | sort | tail -n 1)
   if [ -z "$last" ]; then
     echo "$program: no frame to show ($summary)"
@@ -95,5 +107,13 @@ for program in $("$qjrecord" --list); do
   else
     console_png "$out/$last" "docs/gallery/$program.png"
   fi
-  echo "$program: docs/gallery/$program.png from $last ($summary)"
+  "$qjrecord" "${args[@]}" --frames "$animate" --every "$every" \
+    --animate "docs/gallery/$program.webp" >/dev/null
+  bytes=$(stat -c %s "docs/gallery/$program.webp")
+  [ "$bytes" -le "$max_preview_bytes" ] || too_big+=("$program")
+  echo "$program: docs/gallery/$program.png from $last ($summary), $program.webp of $bytes bytes"
 done
+if [ ${#too_big[@]} -gt 0 ]; then
+  echo "over 2 MB: ${too_big[*]}" >&2
+  exit 1
+fi

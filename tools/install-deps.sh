@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages everything the collection needs to build, run and be
-# tested. Idempotent; run as root (or with sudo available) on a fresh Debian machine.
+# tested (with --web: to build it for the web and test it in Chromium). Idempotent; run as
+# root (or with sudo available) on a fresh Debian machine.
 set -euo pipefail
 
 packages=(
@@ -9,13 +10,24 @@ packages=(
   # runtime libraries
   libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libgtk-3-dev
   libncurses-dev
+  # the recorder's animated previews
+  libwebp-dev
   # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback
   fonts-liberation2 fonts-dejavu-core fontconfig
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
+  # benchmarks: peak resident memory
+  time
 )
+
+# --web: what the web build and its browser tests need instead.
+if [ "${1:-}" = "--web" ]; then
+  packages=(emscripten nodejs npm chromium)
+  # A Node.js from elsewhere (node on the PATH) does as well as Debian's.
+  if command -v node >/dev/null && command -v npm >/dev/null; then packages=(emscripten chromium); fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the whole collection in Release and runs every
-# test (unit, program and end-to-end). Extra arguments go to ctest (e.g. -L unit).
+# Sets up a fresh Debian machine, builds the whole collection in Release and for the web,
+# runs every test (unit, program, end-to-end and the pages in Chromium), then builds the
+# recorder under the sanitizers (AddressSanitizer, UBSan, LeakSanitizer) and runs the
+# monkey sweep with it. Extra arguments go to the Release ctest (e.g. -L unit) and skip
+# the sweep.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
+./tools/web.sh
 ctest --preset release -j "$(nproc)" --timeout 600 "$@"
+[ $# -eq 0 ] || exit 0
+
+cmake --preset asan
+cmake --build --preset asan --target qjrecord -j "$(nproc)"
+ctest --preset asan -L monkey -j "$(nproc)"

@@ -3,7 +3,7 @@
 // surface with nearest and bilinear texels, opaque and at alpha 128. The figure is
 // Mpix/s of destination quad area (the quads lie wholly on the surface), the median of
 // repetitions taken in turns, so that a busy machine slows all three alike. After it,
-// the frames of twister and glyphrain at 1920 x 1080 under the headless device.
+// the frames of twister, glyphrain and zoomtitle at 1920 x 1080 under the headless device.
 #include <SDL2/SDL.h>
 #include <pixman.h>
 
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -21,6 +22,7 @@
 
 int twisterMain();
 int glyphrainMain();
+int zoomtitleMain();
 
 namespace {
 
@@ -145,15 +147,29 @@ struct Sdl {
   }
 };
 
-// The median frame time in ms of a program under the headless device, frames past the first few.
-double frameMillis(int (*entry)(), int frames) {
+// CPU time of this thread, which a busy machine's other work does not add to.
+double threadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// A program's frame under the headless device at 1920 x 1080 x 32 in ms, the median over
+// the frames past the first few: as real time, and as this thread's CPU time.
+struct FrameTime {
+  double realMillis, cpuMillis;
+};
+FrameTime frameTimeOf(int (*entry)(), int frames) {
   qj::HeadlessOptions options;
   options.maxFrames = frames;
   options.desktop = qj::DesktopMode{1920, 1080, 32, 60};
+  std::vector<double> cpuAt;
+  options.onFrame = [&](const qj::Frame&) { cpuAt.push_back(threadCpuMicros()); };
   const qj::HeadlessResult r = qj::runHeadless(entry, std::move(options));
-  std::vector<double> times;
-  for (std::size_t i = 3; i < r.frameMicros.size(); ++i) times.push_back(r.frameMicros[i] / 1000.0);
-  return median(times);
+  std::vector<double> real, cpu;
+  for (std::size_t i = 3; i < r.frameMicros.size(); ++i) real.push_back(r.frameMicros[i] / 1000.0);
+  for (std::size_t i = 4; i < cpuAt.size(); ++i) cpu.push_back((cpuAt[i] - cpuAt[i - 1]) / 1000.0);
+  return FrameTime{median(real), median(cpu)};
 }
 
 }  // namespace
@@ -201,7 +217,14 @@ int main() {
   for (int col = 0; col < 4; ++col) std::printf(" %16.2f", figures[0][col] / figures[1][col]);
   std::printf("\n%-22s", "ours / SDL2");
   for (int col = 0; col < 4; ++col) std::printf(" %16.2f", figures[0][col] / figures[2][col]);
-  std::printf("\n\nframe at 1920 x 1080, headless (ms): twister %.2f, glyphrain shown %.2f\n",
-              frameMillis(twisterMain, 40), frameMillis(glyphrainMain, 40));
+  std::printf("\n\nframe at 1920 x 1080 x 32, headless, median (ms)   real   CPU\n");
+  const struct {
+    const char* name;
+    int (*entry)();
+  } programs[] = {{"twister", twisterMain}, {"glyphrain (shown frames)", glyphrainMain}, {"zoomtitle", zoomtitleMain}};
+  for (const auto& p : programs) {
+    const FrameTime t = frameTimeOf(p.entry, 120);
+    std::printf("  %-44s %6.2f %6.2f\n", p.name, t.realMillis, t.cpuMillis);
+  }
   return 0;
 }

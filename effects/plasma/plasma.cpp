@@ -70,8 +70,10 @@ int plasmaMain() {
 namespace {
 
 // One row: pixel x is the colour of sine[x + offset] + sine[x + y] + sine[y + offset].
-// Built for AVX2 too, used where the processor has it.
+// Built for AVX2 too on x86-64, used where the processor has it.
+#if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
+#endif
 void drawRow(std::uint8_t* __restrict row, const std::uint32_t* __restrict waveX,
              const std::uint32_t* __restrict waveXY, std::uint32_t waveY) {
   for (int x = 0; x < kScreenWidth; ++x) {

@@ -112,6 +112,12 @@ class Device {
   // Extra bytes at the end of every row of a new screen's back buffer (tests of the
   // pitch rule pad them; real screens do not).
   virtual int screenRowPadding() { return 0; }
+  // The program has ended with `code` and everything it made is released (a web page
+  // says so; a process just exits).
+  virtual void programEnded(int code) { (void)code; }
+  // The seed of the random numbers when the run is to repeat a recorded one (a web page's
+  // ?seed=S); empty: seeded from the system's entropy.
+  virtual std::optional<std::uint32_t> chosenSeed() { return std::nullopt; }
   // True when the operation of that name (as the contract spells it, "MakeSprite") is to
   // fail in this run, so that the programs' failure paths can be tried.
   virtual bool failsOperation(std::string_view name) { (void)name; return false; }

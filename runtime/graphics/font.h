@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +22,23 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;  // rows x width, 0..255 (0 or 255 when crisp)
 };
 
+struct FontRequest {
+  std::string family;
+  int pixelSize = 0;
+  bool bold = false;
+  bool smooth = false;
+};
+
 class Font {
  public:
-  // The face that fontconfig matches for `family`, `pixelSize` pixels high; nullptr
-  // when nothing can be loaded.
+  // The face that matches `family`, `pixelSize` pixels high; nullptr when nothing can be
+  // loaded. Where faces come from depends on the build: the system's fonts (fontconfig
+  // and FreeType), or the glyphs rendered ahead of time into a web build.
   static std::unique_ptr<Font> load(const std::string& family, int pixelSize, bool bold,
                                     bool smooth);
+  static std::unique_ptr<Font> fromGlyphs(int height, const std::array<Glyph, 256>& glyphs);
+  // Told of every face loaded (the tool that renders a web build's glyphs listens).
+  static std::function<void(const FontRequest&, const Font&)>& loadObserver();
   // The crisp face every drawing target starts with (loaded once per process).
   static const Font& standard();
 
@@ -40,6 +52,8 @@ class Font {
                     int front, int back, bool transparent) const;
 
  private:
+  static std::unique_ptr<Font> loadFace(const std::string& family, int pixelSize, bool bold,
+                                        bool smooth);
   int height_ = 0;
   std::array<Glyph, 256> glyphs_;
 };

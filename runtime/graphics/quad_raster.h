@@ -25,10 +25,12 @@ struct QuadTexture {
   int width = 0;
   int height = 0;
   const std::uint32_t* texels = nullptr;
+  bool uniform = false;  // every texel the same: each sample is that texel, by either filter
 };
 
-// The texels of `source` with pixels equal to `keyPixel` (in its format) transparent.
-void prepareQuadTexels(const Surface& source, std::uint32_t keyPixel,
+// The texels of `source` with pixels equal to `keyPixel` (in its format) transparent;
+// true when they are all the same.
+bool prepareQuadTexels(const Surface& source, std::uint32_t keyPixel,
                        std::vector<std::uint32_t>& texels);
 
 struct QuadPoint {

@@ -29,14 +29,14 @@ QuadTexture texelsOf(int number, const SurfaceEntry& entry) {
   if (beingDrawn || cache.entry != &entry || cache.version != entry.version ||
       cache.keyPixel != entry.keyPixel || cache.width != pixels.width ||
       cache.height != pixels.height) {
-    prepareQuadTexels(pixels, entry.keyPixel, cache.texels);
+    cache.uniform = prepareQuadTexels(pixels, entry.keyPixel, cache.texels);
     cache.entry = &entry;
     cache.version = entry.version;
     cache.keyPixel = entry.keyPixel;
     cache.width = pixels.width;
     cache.height = pixels.height;
   }
-  return QuadTexture{pixels.width, pixels.height, cache.texels.data()};
+  return QuadTexture{pixels.width, pixels.height, cache.texels.data(), cache.uniform};
 }
 
 // Sine and cosine of a turn, exact at the quarter turns.

@@ -28,6 +28,7 @@ struct QuadTexelCache {
   std::uint32_t keyPixel = 0;
   int width = 0, height = 0;
   std::vector<std::uint32_t> texels;
+  bool uniform = false;  // all texels the same
 };
 
 struct Sprites3DState {

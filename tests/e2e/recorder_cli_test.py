@@ -2,6 +2,7 @@
 writes for picture and console programs, the lines it prints and its exit codes."""
 
 import os
+import pty
 import re
 import shutil
 import struct
@@ -17,6 +18,23 @@ SUMMARY = re.compile(r"^frames=(\d+) median_us=(\d+) p99_us=(\d+) exit=(\d+|stop
 
 def record(*args):
     return subprocess.run([QJRECORD, *args], capture_output=True, text=True, timeout=120)
+
+
+def webp_frames(path):
+    """(canvas size, each frame's duration in ms) from an animated WebP's chunks."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WEBP", path
+    pos, canvas, durations = 12, None, []
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"VP8X":
+            canvas = (int.from_bytes(body[4:7], "little") + 1, int.from_bytes(body[7:10], "little") + 1)
+        elif kind == b"ANMF":
+            durations.append(int.from_bytes(body[12:15], "little"))
+        pos += 8 + size + (size & 1)
+    return canvas, durations
 
 
 def png_header(path):
@@ -205,6 +223,48 @@ class Recorder(unittest.TestCase):
         self.assertIn(b"longer than 4096 bytes", result.stderr)
         self.assertLess(len(result.stderr), 1000)
         self.assertNotIn(b"\0", result.stderr)
+
+    def test_animate_writes_a_webp_of_the_frames_and_refuses_bad_files(self):
+        preview = os.path.join(self.dir, "plasma.webp")
+        match = self.summary(record("plasma", "--frames", "30", "--every", "3", "--animate", preview))
+        self.assertEqual(match.group(1), "30")
+        canvas, durations = webp_frames(preview)
+        # 800 x 600 halved; frames 3, 6, ... 30, each three retraces of the program's time
+        self.assertEqual(canvas, (400, 300))
+        self.assertEqual(len(durations), 10)
+        self.assertTrue(all(49 <= d <= 51 for d in durations), durations)
+        for args, says in ((["--animate", ""], "--animate takes a file"),
+                           (["--animate", self.dir], "directory"),
+                           (["--animate", os.path.join(self.dir, "none", "a.webp")], "animation")):
+            with self.subTest(args=args):
+                result = record("plasma", *args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(says, result.stderr)
+                self.assertEqual(result.stdout, "")
+
+    def test_progress_shows_on_a_terminal_only(self):
+        # glyphrain takes tens of milliseconds a frame: 80 of them take over a second.
+        master, slave = pty.openpty()
+        try:
+            result = subprocess.run([QJRECORD, "glyphrain", "--frames", "80"], stdout=subprocess.PIPE,
+                                    stderr=slave, timeout=120)
+            os.close(slave)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"qjrecord: glyphrain frame ", shown)
+        self.assertIn(b" of 80", shown)
+        self.assertTrue(shown.endswith(b"\r"), shown[-40:])
+        self.assertEqual(record("glyphrain", "--frames", "80").stderr, "")
 
     def test_list_takes_nothing_else(self):
         result = record("--list", "extra")

@@ -9,7 +9,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/bricks bin/qjrecord bin/vxcheck lib/libquickjolt.a include/quickjolt/quickjolt.h \
          lib/cmake/Quickjolt/QuickjoltConfig.cmake lib/pkgconfig/quickjolt.pc \
-         share/applications/quickjolt-bricks.desktop share/man/man1/vxcheck.1 \
+         share/applications/quickjolt-bricks.desktop share/man/man1/vxcheck.1 share/man/man1/qjrecord.1 \
          share/icons/hicolor/128x128/apps/quickjolt-bricks.png; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done

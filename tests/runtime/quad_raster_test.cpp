@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/surface.h"
@@ -224,4 +225,37 @@ TEST(QuadRaster, PreparedTexelsMarkTheKeyColour) {
   ASSERT_EQ(texels.size(), 2u);
   EXPECT_EQ(texels[0], 0xFFABCDEFu);
   EXPECT_EQ(texels[1], 0u);
+}
+
+TEST(QuadRaster, PreparedTexelsTellWhetherTheyAreAllOneColour) {
+  Surface source = Surface::make(3, 2, PixelFormat::Rgb888);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) reinterpret_cast<std::uint32_t*>(source.row(y))[x] = 0x00123456;
+  std::vector<std::uint32_t> texels;
+  EXPECT_TRUE(qj::prepareQuadTexels(source, 0, texels));
+  reinterpret_cast<std::uint32_t*>(source.row(1))[2] = 0;  // one key texel
+  EXPECT_FALSE(qj::prepareQuadTexels(source, 0, texels));
+}
+
+// A one-colour texture is drawn without sampling: the pixels must be those its texels give
+// by either filter, turned or not, opaque or blended, at either depth.
+TEST(QuadRaster, OneColourTexturesGiveThePixelsTheirTexelsGive) {
+  const std::vector<std::uint32_t> texels(16 * 16, 0xFF80C040u);
+  const QuadCorners turned = {QuadPoint{20.3, 3.1}, QuadPoint{55.7, 18.2}, QuadPoint{40.6, 53.9},
+                              QuadPoint{5.2, 38.8}};
+  for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgb565})
+    for (QuadFilter filter : {QuadFilter::Nearest, QuadFilter::Bilinear})
+      for (int alpha : {255, 96})
+        for (const QuadCorners& corners : {rectangle(3, 4, 50, 41), turned}) {
+          QuadStyle style;
+          style.filter = filter;
+          style.alpha = alpha;
+          Surface sampled = filled(64, 64, 0x00336699, format);
+          Surface flat = filled(64, 64, 0x00336699, format);
+          qj::drawQuad(sampled, {16, 16, texels.data(), false}, corners, style);
+          qj::drawQuad(flat, {16, 16, texels.data(), true}, corners, style);
+          EXPECT_EQ(flat.storage.size(), sampled.storage.size());
+          EXPECT_EQ(std::memcmp(flat.storage.data(), sampled.storage.data(), flat.storage.size()), 0)
+              << "format " << int(format) << " filter " << int(filter) << " alpha " << alpha;
+        }
 }

@@ -5,8 +5,8 @@
 namespace qjrecord {
 
 const char* const kUsage =
-    "usage: qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--input FILE] [--seed S]\n"
-    "                [--desktop WxHxD] [--console CxR]\n"
+    "usage: qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--animate FILE]\n"
+    "                [--input FILE] [--seed S] [--desktop WxHxD] [--console CxR]\n"
     "                [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]\n"
     "       qjrecord --list    (the programs it can record)\n"
     "       qjrecord --help    (what all of it means)\n";
@@ -17,8 +17,14 @@ const char* const kHelp =
     "script, every frame captured.\n"
     "\n"
     "  --frames N     stop after N frames (default 1; at most 100000000)\n"
-    "  --every K      with --out, write every K-th frame and the last one (default 1)\n"
+    "  --every K      with --out or --animate, take every K-th frame and the last one\n"
+    "                 (default 1)\n"
     "  --out DIR      write the frames into DIR (made if missing; checked before the run)\n"
+    "  --animate FILE write the frames as one animated WebP into FILE, each shown for the\n"
+    "                 program's own time until the next (16 ms at least), looping; scaled\n"
+    "                 down by the smallest whole factor that fits 640 x 480 (each pixel\n"
+    "                 the mean of its block; console grids drawn in the console palette);\n"
+    "                 checked before the run\n"
     "  --input FILE   play the input script FILE (a readable regular file; lines of at\n"
     "                 most 4096 bytes)\n"
     "  --seed S       the random seed, 0..4294967295 (default 1)\n"
@@ -70,11 +76,13 @@ const char* const kHelp =
     "      time per frame (median and 99th percentile, to 1 us below 1 ms and to 1/64 of\n"
     "      the value above), the program's exit code or \"stopped\" by the recorder\n"
     "Carriage returns and line feeds in the texts are written as \\r and \\n.\n"
+    "A run that takes longer than a second shows its progress on standard error when\n"
+    "that is a terminal (and never otherwise).\n"
     "\n"
-    "Exit status: 0 after a run (whatever the program returned); 1 when a frame file\n"
-    "could not be written during the run (the program is stopped there); 2 for a bad\n"
-    "argument, an unreadable or malformed script, an output directory that cannot be\n"
-    "written, or standard output that cannot be written.\n";
+    "Exit status: 0 after a run (whatever the program returned); 1 when a frame file or\n"
+    "the animation could not be written during the run (the program is stopped there);\n"
+    "2 for a bad argument, an unreadable or malformed script, an output directory or\n"
+    "animation file that cannot be written, or standard output that cannot be written.\n";
 
 const char* const kFailableOperations[10] = {
     "InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
@@ -156,7 +164,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      static const char* const withValue[] = {"--frames", "--every",   "--out",  "--input",
+      static const char* const withValue[] = {"--frames", "--every",   "--out",  "--animate", "--input",
                                               "--seed",   "--desktop", "--console", "--fail",
                                               "--desktop-picture", "--tick"};
       bool known = false;
@@ -190,6 +198,12 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
           return false;
         }
         options.outDir = value;
+      } else if (arg == "--animate") {
+        if (value.empty()) {
+          error = "--animate takes a file";
+          return false;
+        }
+        options.animation = value;
       } else if (arg == "--input") {
         if (value.empty()) {
           error = "--input takes a script file";

@@ -1,5 +1,6 @@
 // The recorder's command line (kUsage spells it out):
-//   qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--input FILE] [--seed S]
+//   qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--animate FILE] [--input FILE]
+//            [--seed S]
 //            [--desktop WxHxD] [--console CxR]
 //            [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]
 //   qjrecord --list | --help
@@ -20,6 +21,7 @@ struct RecorderOptions {
   int frames = 1;          // stop after this many frames
   int every = 1;           // with an output directory, write every K-th frame (and the last)
   std::string outDir;      // empty: write no files
+  std::string animation;   // the animated preview's file; empty: none
   std::string inputFile;   // empty: no script
   std::uint32_t seed = 1;
   int desktopWidth = 1920, desktopHeight = 1080, desktopDepth = 32;

@@ -9,10 +9,13 @@
 
 #include "device/headless/headless_device.h"
 #include "device/headless/script.h"
+#include "animation.h"
+#include "console_picture.h"
 #include "desktop_picture.h"
 #include "frame_files.h"
 #include "frame_stats.h"
 #include "options.h"
+#include "progress.h"
 
 namespace qjrecord {
 
@@ -22,53 +25,62 @@ constexpr int kBadArguments = 2;
 constexpr int kWriteFailed = 1;
 constexpr std::uint64_t kQuietLimitMicros = 600'000'000;  // ten minutes
 
-// Writes every K-th frame as it comes and keeps a copy of the others, so that the last
-// frame can be written when the run is over.
+// Takes every K-th frame as it comes into the frame files and the animation, and keeps a
+// copy of the others, so that the last frame can be taken when the run is over.
 class FrameWriter {
  public:
-  FrameWriter(FrameDirectory& dir, int every) : dir_(dir), every_(every) {}
+  FrameWriter(FrameDirectory* dir, AnimationFile* animation, int every)
+      : dir_(dir), animation_(animation), every_(every) {}
 
   void take(const qj::Frame& frame) {
     last_ = frame.number;
     if (frame.number % every_ == 0) {
       // Nothing more could be kept: stop the program.
-      if (!write(frame.number, frame.pixels, frame.console)) qj::endProgram(0, true);
+      if (!write(frame.number, frame.pixels, frame.console, frame.virtualMicros)) qj::endProgram(0, true);
       return;
     }
     kept_ = frame.number;
+    keptMicros_ = frame.virtualMicros;
     keptKind_ = frame.pixels ? Kept::Picture : frame.console ? Kept::Grid : Kept::Nothing;
     if (frame.pixels) keptPixels_ = *frame.pixels;
     if (frame.console) keptGrid_ = *frame.console;
   }
 
-  // A frame with nothing to show (a full screen in the background) writes no file.
+  // A frame with nothing to show (a full screen in the background) is taken by neither.
   void finish() {
     if (last_ > 0 && written_ != last_ && kept_ == last_)
       write(kept_, keptKind_ == Kept::Picture ? &keptPixels_ : nullptr,
-            keptKind_ == Kept::Grid ? &keptGrid_ : nullptr);
+            keptKind_ == Kept::Grid ? &keptGrid_ : nullptr, keptMicros_);
   }
 
   const std::string& error() const { return error_; }
 
  private:
-  bool write(int number, const qj::Surface* pixels, const qj::ConsoleSnapshot* grid) {
+  bool write(int number, const qj::Surface* pixels, const qj::ConsoleSnapshot* grid,
+             std::uint64_t virtualMicros) {
     if (!error_.empty()) return false;
     bool ok = true;
-    if (pixels)
-      ok = dir_.writePng(number, *pixels, error_);
-    else if (grid)
-      ok = dir_.writeConsoleFrame(number, *grid, error_);
+    if (dir_ && pixels)
+      ok = dir_->writePng(number, *pixels, error_);
+    else if (dir_ && grid)
+      ok = dir_->writeConsoleFrame(number, *grid, error_);
+    if (ok && animation_ && grid) drawConsolePicture(*grid, gridPicture_);
+    if (ok && animation_ && (pixels || grid))
+      ok = animation_->add(pixels ? *pixels : gridPicture_, virtualMicros, error_);
     written_ = number;
     return ok;
   }
 
-  FrameDirectory& dir_;
+  FrameDirectory* dir_;
+  AnimationFile* animation_;
   int every_;
   int last_ = 0, written_ = 0, kept_ = 0;
+  std::uint64_t keptMicros_ = 0;
   enum class Kept { Nothing, Picture, Grid };
   Kept keptKind_ = Kept::Nothing;
   qj::Surface keptPixels_;
   qj::ConsoleSnapshot keptGrid_;
+  qj::Surface gridPicture_;
   std::string error_;
 };
 
@@ -108,7 +120,7 @@ int finishOutput(std::ostream& out, std::ostream& err, int code) {
 }  // namespace
 
 int runRecorder(const std::vector<std::string>& args, const std::vector<RegisteredProgram>& programs,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, bool errIsTerminal) {
   RecorderOptions options;
   std::string error;
   if (!parseOptions(args, options, error)) {
@@ -150,14 +162,21 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
     headless.desktop.height = headless.desktopPicture.height;
   }
   FrameDirectory frameDir;
-  std::optional<FrameWriter> writer;
-  if (!options.outDir.empty()) {
-    if (!frameDir.open(options.outDir, error)) {
-      err << "qjrecord: " << error << "\n";
-      return kBadArguments;
-    }
-    writer.emplace(frameDir, options.every);
+  if (!options.outDir.empty() && !frameDir.open(options.outDir, error)) {
+    err << "qjrecord: " << error << "\n";
+    return kBadArguments;
   }
+  AnimationFile animation;
+  if (!options.animation.empty() && !animation.open(options.animation, error)) {
+    err << "qjrecord: " << error << "\n";
+    return kBadArguments;
+  }
+  std::optional<FrameWriter> writer;
+  if (!options.outDir.empty() || !options.animation.empty())
+    writer.emplace(options.outDir.empty() ? nullptr : &frameDir,
+                   options.animation.empty() ? nullptr : &animation, options.every);
+  std::optional<Progress> progress;
+  if (errIsTerminal) progress.emplace(err, options.program, options.frames);
 
   headless.seed = options.seed;
   headless.consoleColumns = options.consoleColumns;
@@ -170,13 +189,18 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
   headless.maxQuietMicros = kQuietLimitMicros;
   headless.keepFrameMicros = false;
   FrameTimes times;
-  headless.onFrame = [&writer, &times](const qj::Frame& frame) {
+  headless.onFrame = [&writer, &times, &progress](const qj::Frame& frame) {
     times.add(frame.realMicros);
     if (writer) writer->take(frame);
+    if (progress) progress->frameShown(frame.number);
   };
 
   qj::HeadlessResult result = qj::runHeadless(program->entry, std::move(headless));
+  if (progress) progress->finish();
   if (writer) writer->finish();
+  std::string animationError;
+  if (!options.animation.empty() && (!writer || writer->error().empty()))
+    animation.finish(animationError);
 
   for (const std::string& line : result.output) out << line << "\n";
   const FrameStats stats = times.stats();
@@ -187,6 +211,10 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
   if (code != 0) return code;
   if (writer && !writer->error().empty()) {
     err << "qjrecord: cannot write a frame: " << writer->error() << "\n";
+    return kWriteFailed;
+  }
+  if (!animationError.empty()) {
+    err << "qjrecord: cannot write the animation: " << animationError << "\n";
     return kWriteFailed;
   }
   return 0;

@@ -81,11 +81,28 @@ std::string quoteShort(const std::string& text, std::size_t limit) {
 
 namespace {
 
+// The blank-separated words of a line, one by one (a string stream would do, at the cost
+// of the whole stream library in a web build).
+class Words {
+ public:
+  explicit Words(const std::string& line) : line_(line) {}
+  bool next(std::string& word) {
+    word.clear();
+    while (at_ < line_.size() && std::isspace(static_cast<unsigned char>(line_[at_]))) ++at_;
+    while (at_ < line_.size() && !std::isspace(static_cast<unsigned char>(line_[at_]))) word += line_[at_++];
+    return !word.empty();
+  }
+
+ private:
+  const std::string& line_;
+  std::size_t at_ = 0;
+};
+
 // One line of a script into `e`; false with `why` set for a malformed one.
 bool parseLine(const std::string& line, ScriptEvent& e, std::string& why) {
-  std::istringstream words(line);
+  Words words(line);
   std::string frameWord, verb;
-  words >> frameWord >> verb;
+  words.next(frameWord) && words.next(verb);
   if (!parseInt(frameWord, e.frame) || e.frame < 1) {
     why = "the frame must be a number from 1";
     return false;
@@ -98,7 +115,7 @@ bool parseLine(const std::string& line, ScriptEvent& e, std::string& why) {
   if (verb == "down" || verb == "up" || verb == "tap") {
     std::string keyName;
     KeyName key{};
-    if (!(words >> keyName) || (words >> extra) || !lookUpKey(keyName, key)) {
+    if (!words.next(keyName) || words.next(extra) || !lookUpKey(keyName, key)) {
       why = "unknown key";
       return false;
     }
@@ -107,21 +124,22 @@ bool parseLine(const std::string& line, ScriptEvent& e, std::string& why) {
     e.virtualKey = key.virtualKey;
     e.typed = key.typed;
   } else if (verb == "close" || verb == "cancel") {
-    if (words >> extra) {
+    if (words.next(extra)) {
       why = "\"" + verb + "\" takes no arguments";
       return false;
     }
     e.kind = verb == "close" ? ScriptEvent::Close : ScriptEvent::Cancel;
   } else if (verb == "focus") {
     std::string state;
-    if (!(words >> state) || (words >> extra) || (state != "off" && state != "on")) {
+    if (!words.next(state) || words.next(extra) || (state != "off" && state != "on")) {
       why = "\"focus\" takes off or on";
       return false;
     }
     e.kind = state == "off" ? ScriptEvent::FocusOff : ScriptEvent::FocusOn;
   } else if (verb == "mouse") {
     std::string xs, ys;
-    if (!(words >> xs >> ys) || (words >> extra) || !parseInt(xs, e.x) || !parseInt(ys, e.y)) {
+    if (!words.next(xs) || !words.next(ys) || words.next(extra) || !parseInt(xs, e.x) ||
+        !parseInt(ys, e.y)) {
       why = "\"mouse\" takes X and Y";
       return false;
     }
@@ -141,6 +159,32 @@ bool parseLine(const std::string& line, ScriptEvent& e, std::string& why) {
   return true;
 }
 
+// Line `number` (at most kMaxScriptLine + 1 bytes read, without its \n) into `events`.
+bool takeLine(std::string& line, int number, std::vector<ScriptEvent>& events, std::string& error) {
+  if (line.size() > kMaxScriptLine) {
+    error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLine) +
+            " bytes: \"" + quoteShort(line) + "\"";
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const auto first = line.find_first_not_of(" \t");
+  if (first != std::string::npos && line[first] != '#') {
+    ScriptEvent e;
+    std::string why;
+    if (!parseLine(line, e, why)) {
+      error = "line " + std::to_string(number) + ": " + why + ": \"" + quoteShort(line) + "\"";
+      return false;
+    }
+    events.push_back(e);
+  }
+  return true;
+}
+
+void inFrameOrder(std::vector<ScriptEvent>& events) {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+}
+
 }  // namespace
 
 bool parseScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error) {
@@ -154,37 +198,28 @@ bool parseScript(std::istream& in, std::vector<ScriptEvent>& events, std::string
            line.size() <= kMaxScriptLine)
       line.push_back(static_cast<char>(c));
     if (c == std::char_traits<char>::eof() && line.empty()) break;
-    ++number;
-    if (line.size() > kMaxScriptLine) {
-      error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLine) +
-              " bytes: \"" + quoteShort(line) + "\"";
-      return false;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line[first] != '#') {
-      ScriptEvent e;
-      std::string why;
-      if (!parseLine(line, e, why)) {
-        error = "line " + std::to_string(number) + ": " + why + ": \"" + quoteShort(line) + "\"";
-        return false;
-      }
-      events.push_back(e);
-    }
+    if (!takeLine(line, ++number, events, error)) return false;
     if (c == std::char_traits<char>::eof()) break;
   }
   if (in.bad()) {
     error = "the script could not be read to its end";
     return false;
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  inFrameOrder(events);
   return true;
 }
 
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
-  std::istringstream in(text);
-  return parseScript(in, events, error);
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, std::min(end - start, kMaxScriptLine + 1));
+    if (!takeLine(line, ++number, events, error)) return false;
+    start = end + 1;
+  }
+  inFrameOrder(events);
+  return true;
 }
 
 }  // namespace qj

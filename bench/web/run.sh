@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The web build's size and speed per program in headless Chromium (builds the site first).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+./tools/web.sh
+exec node bench/web/measure.js "$PWD/build/web" "$@"

@@ -1,0 +1,310 @@
+// The device of a web page: frames to the page's canvas, keys, the mouse and focus from
+// the page, time from the page's clock (or a virtual clock for tests), the console in the
+// page's terminal and the dialogs as boxes in the page. The program's loop runs as it
+// does on the desktop: every wait hands the page back to the browser (Asyncify) until
+// the next animation frame or the end of the pause.
+#include "device/web/web_device.h"
+#include "device/real_device.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device/console_device.h"
+#include "device/dialog_device.h"
+#include "device/web/web_page.h"
+
+namespace qj {
+
+namespace {
+
+// The page stands for a desktop of this size; full screens are scaled into the page.
+constexpr DesktopMode kPageDesktop{1280, 1024, 32, 60};
+constexpr std::uint64_t kFrameMicros = 1'000'000 / 60;
+constexpr std::uint64_t kMostOfAFrame = 10'000;
+
+// What the page has told the program, filled by the page's calls below.
+struct PageInput {
+  std::array<bool, 256> scanDown{};
+  std::array<bool, 256> virtualDown{};
+  std::array<bool, 256> scanPressed{};     // went down since the program last asked
+  std::array<bool, 256> virtualPressed{};  // the same, for GetAsyncKeyState
+  std::string releasedText;                // for TypedText
+  std::deque<WindowEvent> events;
+  std::deque<char> terminalBytes;
+  int mouseX = -1, mouseY = -1;
+  bool focused = true;
+};
+PageInput page;
+
+std::optional<std::uint32_t> seedOfPage() {
+  const double seed = qj_page_seed();
+  if (seed < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(seed);
+}
+
+std::string pageParameter(const char* name) {
+  char* value = qj_page_parameter(name);
+  std::string text = value ? value : "";
+  std::free(value);
+  return text;
+}
+
+// The canvas's bytes R, G, B, A (little-endian 0xAABBGGRR) of a picture.
+void canvasBytesOf(const Surface& pixels, std::vector<std::uint32_t>& rgba) {
+  rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+  std::uint32_t* out = rgba.data();
+  for (int y = 0; y < pixels.height; ++y) {
+    if (pixels.format == PixelFormat::Rgb888) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.row(y));
+      for (int x = 0; x < pixels.width; ++x) {
+        const std::uint32_t p = row[x];  // 0x00RRGGBB
+        *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+      }
+    } else {
+      for (int x = 0; x < pixels.width; ++x) {
+        std::uint8_t r, g, b;
+        rgbOfPixel(pixels.format, pixels.pixelAt(x, y), r, g, b);
+        *out++ = 0xFF000000u | (std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r;
+      }
+    }
+  }
+}
+
+class WebDevice final : public Device {
+ public:
+  WebDevice() : console_(makeWebConsole()), dialogs_(makeWebDialogs()) {}
+
+  // ---- Time ----
+  std::uint64_t nowMicros() override {
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+  }
+  std::uint32_t tickCount() override { return static_cast<std::uint32_t>(nowMicros() / 1000 + 10000); }
+
+  void sleepMicros(std::uint64_t micros) override {
+    const std::uint64_t due = nowMicros() + micros;
+    // A pause that ends before the next animation frame is that frame: a present paced
+    // by both a timer and the animation frame would miss every other frame. A pause of
+    // most of a frame (a loop's Sleep(16)) ends with that frame even if it comes a little
+    // early, or the loop would show only every other one.
+    if (micros > 0 && micros < kFrameMicros + 1000) {
+      qj_page_next_animation_frame();
+      animationFrameAt_ = nowMicros();
+      if (nowMicros() >= due || micros >= kMostOfAFrame) return;
+    }
+    while (nowMicros() < due) emscripten_sleep(static_cast<unsigned>((due - nowMicros() + 999) / 1000));
+    if (micros == 0) emscripten_sleep(0);
+  }
+
+  void waitForRetrace(int) override {
+    // Just woken by an animation frame (the frame-rate pause): that was the retrace.
+    if (nowMicros() - animationFrameAt_ < 2000) return;
+    qj_page_next_animation_frame();
+    animationFrameAt_ = nowMicros();
+  }
+
+  void programEnded(int code) override { qj_page_ended(code); }
+
+  std::optional<std::uint32_t> chosenSeed() override { return seedOfPage(); }
+
+  // ---- Desktop and windows ----
+  std::optional<DesktopMode> desktop() override { return kPageDesktop; }
+
+  bool openWindow(int id, const WindowRequest& request) override {
+    windows_[id] = request;
+    qj_page_open_screen(id, request.width, request.height, request.fullScreen ? 1 : 0,
+                        request.title.c_str());
+    return true;
+  }
+  void closeWindow(int id) override {
+    if (windows_.erase(id)) qj_page_close_screen(id);
+  }
+  void setCaption(int id, const std::string& title) override {
+    if (windows_.count(id)) qj_page_set_caption(id, title.c_str());
+  }
+
+  void showPixels(int id, const Surface& pixels) override {
+    if (!windows_.count(id)) return;
+    canvasBytesOf(pixels, rgba_);
+    qj_page_show(id, rgba_.data(), pixels.width, pixels.height);
+    keepPageAlive();
+  }
+
+  bool windowHasFocus(int id) override { return windows_.count(id) && page.focused; }
+  bool windowPosition(int id, int& x, int& y) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return false;
+    x = it->second.x;
+    y = it->second.y;
+    return true;
+  }
+  bool mousePosition(int id, int& x, int& y) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || page.mouseX < 0 || page.mouseY < 0) return false;
+    if (page.mouseX >= it->second.width || page.mouseY >= it->second.height) return false;
+    x = page.mouseX;
+    y = page.mouseY;
+    return true;
+  }
+
+  // ---- Events and keys ----
+  WindowEvent nextEvent(bool wait) override {
+    if (!wait) keepPageAlive();
+    while (page.events.empty() && wait) emscripten_sleep(10);
+    if (page.events.empty()) return kEventNone;
+    WindowEvent event = std::move(page.events.front());
+    page.events.pop_front();
+    return event;
+  }
+  void pumpInput() override { keepPageAlive(); }
+  bool scanCodeDown(int scanCode) override {
+    return scanCode > 0 && scanCode < 256 && page.scanDown[scanCode];
+  }
+  bool takeScanCodePress(int scanCode) override {
+    if (scanCode <= 0 || scanCode >= 256) return false;
+    return std::exchange(page.scanPressed[scanCode], false);
+  }
+  bool virtualKeyDown(int virtualKey) override {
+    return virtualKey > 0 && virtualKey < 256 && page.virtualDown[virtualKey];
+  }
+  bool virtualKeyDownAnywhere(int virtualKey) override {
+    if (virtualKey <= 0 || virtualKey >= 256) return false;
+    const bool pressed = std::exchange(page.virtualPressed[virtualKey], false);
+    return page.virtualDown[virtualKey] || pressed;
+  }
+  std::string takeReleasedText() override { return std::exchange(page.releasedText, {}); }
+
+  void setCursorShown(bool shown) override { qj_page_show_cursor(shown ? 1 : 0); }
+  void yieldSlice() override { keepPageAlive(); }
+
+  // The page is the desktop: a capture reads the page's picture of it (see the page's
+  // script); under the virtual clock the fixed pattern the recorder shows, so that the two
+  // can be compared.
+  bool readDesktop(int x, int y, Surface& into) override {
+    if (into.empty()) return true;
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(into.width) * into.height);
+    qj_page_desktop_picture(x, y, into.width, into.height, rgba.data());
+    const std::uint32_t* in = rgba.data();
+    for (int r = 0; r < into.height; ++r) {
+      std::uint8_t* row = into.row(r);
+      for (int c = 0; c < into.width; ++c) {
+        const std::uint32_t p = *in++;  // bytes R, G, B, A
+        const std::uint32_t pixel = into.pixelOf(static_cast<int>(p & 0xFFFFFFu));
+        if (into.bytesPerPixel() == 4) {
+          std::memcpy(row + std::size_t(c) * 4, &pixel, 4);
+        } else {
+          const auto p16 = static_cast<std::uint16_t>(pixel);
+          std::memcpy(row + std::size_t(c) * 2, &p16, 2);
+        }
+      }
+    }
+    return true;
+  }
+
+  ConsoleDevice& console() override { return *console_; }
+  DialogDevice& dialogs() override { return *dialogs_; }
+
+ private:
+  std::uint64_t animationFrameAt_ = 0;
+  std::map<int, WindowRequest> windows_;
+  std::vector<std::uint32_t> rgba_;
+  std::unique_ptr<ConsoleDevice> console_;
+  std::unique_ptr<DialogDevice> dialogs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> makeRealDevice() { return std::make_unique<WebDevice>(); }
+
+// ---- The page's input ----
+std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
+
+std::optional<VirtualRun> virtualRunOfPage() {
+  if (qj_page_virtual_clock() == 0) return std::nullopt;
+  VirtualRun run;
+  run.seed = seedOfPage();
+  run.script = pageParameter("script");
+  const std::string frames = pageParameter("frames");
+  if (!frames.empty()) run.maxFrames = std::max(0, std::atoi(frames.c_str()));
+  const std::string desktop = pageParameter("desktop");
+  int w = 0, h = 0, d = 0;
+  if (std::sscanf(desktop.c_str(), "%dx%dx%d", &w, &h, &d) == 3 && w > 0 && h > 0 &&
+      (d == 15 || d == 16 || d == 24 || d == 32))
+    run.desktop = DesktopMode{w, h, d, 60};
+  return run;
+}
+
+void showRecordedFrame(int number, const Surface& pixels) {
+  static std::vector<std::uint32_t> rgba;
+  canvasBytesOf(pixels, rgba);
+  qj_page_show_recorded(number, rgba.data(), pixels.width, pixels.height);
+  emscripten_sleep(0);  // every frame is handed to the page, so it can be looked at
+}
+
+void pageSays(const std::string& text) { qj_page_say(text.c_str()); }
+void pageEnded(int code) { qj_page_ended(code); }
+
+// A program that never waits (it draws as fast as it can) would keep the page from ever
+// painting or reading a key: hand the page a turn at least once an animation frame. The
+// virtual clock hands it one at every frame already.
+void keepPageAlive() {
+  static double lastTurn = 0;
+  if (emscripten_get_now() - lastTurn < 1000.0 / 60) return;
+  emscripten_sleep(0);
+  lastTurn = emscripten_get_now();
+}
+
+}  // namespace qj
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void qj_web_key(int scanCode, int virtualKey, int down) {
+  if (scanCode > 0 && scanCode < 256) {
+    qj::page.scanDown[scanCode] = down != 0;
+    if (down) qj::page.scanPressed[scanCode] = true;  // a tap between two snapshots counts
+  }
+  if (virtualKey > 0 && virtualKey < 256) {
+    qj::page.virtualDown[virtualKey] = down != 0;
+    if (down) qj::page.virtualPressed[virtualKey] = true;
+  }
+  qj::page.events.push_back(down ? qj::kEventKeyDown : qj::kEventKeyUp);
+}
+
+// A key's character: typed when it goes down, counted by TypedText when it comes up.
+EMSCRIPTEN_KEEPALIVE void qj_web_text(const char* latin1, int released) {
+  if (released) qj::page.releasedText += latin1;
+  else qj::page.events.push_back(qj::WindowEvent(qj::kEventChar, latin1));
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_mouse(int x, int y) {
+  qj::page.mouseX = x;
+  qj::page.mouseY = y;
+  qj::page.events.push_back(qj::kEventMouseMove);
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_focus(int focused) {
+  qj::page.focused = focused != 0;
+  if (!focused) {  // keys read up in the background
+    qj::page.scanDown.fill(false);
+    qj::page.virtualDown.fill(false);
+  }
+  qj::page.events.push_back(qj::kEventActivate);
+}
+
+EMSCRIPTEN_KEEPALIVE void qj_web_close() { qj::page.events.push_back(qj::kEventClose); }
+
+EMSCRIPTEN_KEEPALIVE void qj_web_terminal_input(const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) qj::page.terminalBytes.push_back(bytes[i]);
+}
+
+}  // extern "C"

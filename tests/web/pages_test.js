@@ -1,0 +1,223 @@
+// Every program's page in headless Chromium, as a visitor would use it: the page starts,
+// shows its first frame and its picture, takes the program's keys and says when the
+// program has ended. And, run as the recorder runs it (?clock=virtual), a page frame
+// equals the recorder's frame of the same seed and script, pixel for pixel.
+//
+//   node pages_test.js SITE_DIR QJRECORD [PROGRAM...]
+// Exits 0 when all pass, 1 on a failure, 77 (skipped) when the site or Chromium is missing.
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { execFileSync } = require("child_process");
+
+const [site, qjrecord, ...only] = process.argv.slice(2);
+const chromiumPath = process.env.QJ_CHROMIUM || "/usr/bin/chromium";
+if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(chromiumPath)) {
+  console.log("skipped: no web site (tools/web.sh builds it) or no Chromium");
+  process.exit(77);
+}
+const { chromium } = require(path.join(__dirname, "../../tools/web/node_modules/playwright-core"));
+
+// How each program is ended by its keys on the page (the README's keys).
+const ESC = { keys: ["Escape"] };
+const programs = {
+  bricks: ESC, butterfly: ESC, starlogo: ESC, pulseletters: ESC, plasma: ESC, orbitblit: ESC,
+  tvnoise: ESC, zoomtitle: ESC, twister: ESC, welcomedots: ESC, scroller: ESC,
+  glyphrain: { keys: ["KeyQ"] }, idledoodle: ESC, desktopmelt: ESC,
+  dotlogo: { closeBox: true },
+  validator: { dialog: true },
+  consolestars: { terminal: "\r" }, consolewave: { terminal: "\r" },
+  bannerstatic: { terminal: "\r" }, bannerblink: { terminal: "\r" },
+  consolecircles: { terminal: "bye\r" },
+  bannercycle: { terminal: "\x03" }, consolespin: { terminal: "\x03" },
+};
+// Programs whose frames the tests compare with the recorder's (the others show text or a
+// terminal, or wait on a dialog), with the frame compared and a script of keys.
+const compared = {
+  bricks: { frame: 40, script: "5 down Right\n25 up Right\n" },
+  butterfly: { frame: 60, script: "10 down Up\n40 up Up\n" },
+  starlogo: { frame: 30 }, pulseletters: { frame: 30 }, plasma: { frame: 30 },
+  orbitblit: { frame: 20 }, tvnoise: { frame: 20 }, twister: { frame: 30 },
+  welcomedots: { frame: 40, script: "20 tap a\n" }, scroller: { frame: 40 },
+  zoomtitle: { frame: 40 }, glyphrain: { frame: 10 },
+  idledoodle: { frame: 30, script: "5 mouse 400 300\n15 mouse 100 120\n" },
+  desktopmelt: { frame: 20 }, dotlogo: { frame: 2 },
+};
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// A local server for the site and the recorder's frames.
+const recorded = fs.mkdtempSync(path.join(os.tmpdir(), "qj-web-"));
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".css": "text/css", ".png": "image/png" };
+function serve() {
+  const server = http.createServer((request, response) => {
+    const url = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const root = url.startsWith("/recorded/") ? recorded : site;
+    const file = path.join(root, path.normalize(url.replace(/^\/recorded\//, "/")));
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function openPage(browser, base, name, query) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+  page.errors = [];
+  page.on("pageerror", e => page.errors.push(String(e)));
+  page.on("console", m => { if (m.type() === "error") page.errors.push(m.text()); });
+  await page.goto(`${base}/${name}.html${query || ""}`);
+  return page;
+}
+
+// The canvas shows a picture, not one flat colour.
+async function canvasColours(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector("canvas");
+    if (!canvas) return 0;
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const seen = new Set();
+    for (let i = 0; i < data.length && seen.size < 16; i += 4 * 97) seen.add(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
+    return seen.size;
+  });
+}
+
+async function waitEnded(page, ms) {
+  try {
+    await page.waitForFunction(() => window.qjEnded !== null, null, { timeout: ms });
+  } catch (e) { /* reported below */ }
+  return page.evaluate(() => window.qjEnded);
+}
+
+async function livePage(browser, base, name) {
+  const how = programs[name];
+  const page = await openPage(browser, base, name, "?seed=7");
+  let first = true;
+  try {
+    await page.waitForFunction(() => window.qjFrames > 0 || document.querySelector(".shade"), null, { timeout: 10000 });
+  } catch (e) { first = false; }
+  check(first, `${name}: the page shows its first frame`);
+  if (how.dialog) {
+    const box = await page.locator(".shade .box h2").textContent().catch(() => "");
+    check(box.length > 0, `${name}: the open-file box shows ("${box}")`);
+    await page.locator(".shade button", { hasText: "Cancel" }).click();
+
+  } else if (how.terminal !== undefined) {
+    await page.waitForTimeout(500);
+    const text = await page.evaluate(() => {
+      const b = window.qjTerminal.buffer.active;
+      let all = "";
+      for (let y = 0; y < b.length; ++y) all += b.getLine(y).translateToString(true) + "\n";
+      return all;
+    });
+    check(text.replace(/\s/g, "").length > 10, `${name}: the terminal shows the program's text`);
+    await page.evaluate(keys => window.qjTerminal.input(keys), how.terminal);
+  } else {
+    await page.waitForTimeout(400);
+    check(await canvasColours(page) > 1, `${name}: the canvas shows a picture`);
+    if (how.closeBox) {
+      await page.locator(".caption .close").click();
+    } else {
+      for (const key of how.keys) {
+        // Held as a person would: a key down and up in one task is read by no snapshot.
+        await page.keyboard.down(key);
+        await page.waitForTimeout(150);
+        await page.keyboard.up(key);
+      }
+    }
+  }
+  const ended = await waitEnded(page, 10000);
+  check(ended === 0, `${name}: its keys end it with 0 (ended: ${ended})`);
+  check(page.errors.length === 0, `${name}: no errors on the page ${page.errors.slice(0, 2).join(" / ")}`);
+  await page.close();
+}
+
+async function comparedPage(browser, base, name) {
+  const { frame, script = "" } = compared[name];
+  const out = path.join(recorded, name);
+  const scriptFile = path.join(recorded, `${name}.script`);
+  fs.writeFileSync(scriptFile, script);
+  execFileSync(qjrecord, [name, "--seed", "7", "--frames", String(frame), "--desktop", "1280x1024x32",
+                          "--input", scriptFile, "--out", out], { stdio: "ignore" });
+  const frameFile = `frame-${String(frame).padStart(5, "0")}.png`;
+  const query = `?clock=virtual&seed=7&desktop=1280x1024x32&frames=${frame}&capture=${frame}` +
+                `&script=${encodeURIComponent(script)}`;
+  const page = await openPage(browser, base, name, query);
+  await waitEnded(page, 30000);
+  const result = await page.evaluate(url => window.qjCompareWith(url), `/recorded/${name}/${frameFile}`);
+  check(result.differing === 0,
+        `${name}: frame ${frame} equals the recorder's ${result.error || `(${result.differing} pixels differ, first at ${result.first})`}`);
+  check(await canvasColours(page) > 1, `${name}: that frame is a picture, not one colour`);
+  await page.close();
+}
+
+// The validator reads a file the visitor picks and reports on it in a box.
+async function validatorReport(browser, base) {
+  const source = path.join(recorded, "tiny.c");
+  fs.writeFileSync(source, "int main(void) { return 0; }\n");
+  const page = await openPage(browser, base, "validator", "");
+  await page.locator(".shade input[type=file]").setInputFiles(source);
+  const report = page.locator(".shade .box .message");
+  await report.waitFor({ timeout: 10000 }).catch(() => {});
+  const text = (await report.textContent().catch(() => "")) || "";
+  check(text.length > 0, `validator: a picked file gets its report ("${text.replace(/\s+/g, " ").slice(0, 60)}")`);
+  await page.locator(".shade button", { hasText: "OK" }).click().catch(() => {});
+  const ended = await waitEnded(page, 10000);
+  check(ended === 0, `validator: OK on the report ends it with 0 (ended: ${ended})`);
+  await page.close();
+}
+
+// A page sent to the background (another tab) takes the focus from its program: glyphrain
+// ends when its screen loses the focus.
+async function hiddenPage(browser, base) {
+  const page = await openPage(browser, base, "glyphrain", "?seed=7");
+  await page.waitForFunction(() => window.qjFrames > 2, null, { timeout: 10000 }).catch(() => {});
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const ended = await waitEnded(page, 10000);
+  check(ended === 0, `glyphrain: a hidden page takes the focus, which ends it with 0 (ended: ${ended})`);
+  await page.close();
+}
+
+(async () => {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox"] });
+  try {
+    const names = only.length ? only : Object.keys(programs);
+    for (const name of names) {
+      if (!fs.existsSync(path.join(site, `${name}.html`))) {
+        check(false, `${name}: the site has its page`);
+        continue;
+      }
+      await livePage(browser, base, name);
+      if (compared[name]) await comparedPage(browser, base, name);
+      if (name === "validator") await validatorReport(browser, base);
+      if (name === "glyphrain") await hiddenPage(browser, base);
+    }
+    // The index page links every program.
+    const index = await browser.newPage();
+    await index.goto(`${base}/index.html`);
+    const links = await index.locator(".gallery a").count();
+    check(links === Object.keys(programs).length, `the index links all ${Object.keys(programs).length} programs (${links})`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(recorded, { recursive: true, force: true });
+  }
+  console.log(failures.length ? `${failures.length} failed` : "all passed");
+  process.exit(failures.length ? 1 : 0);
+})();
