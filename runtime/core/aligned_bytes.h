@@ -20,7 +20,7 @@ inline constexpr std::size_t kFrameSizedBytes = 128 * 1024;
 // same size (a few of them, up to kKeptFrameBytes in all): a program that makes and drops
 // an image every frame would otherwise have the system map, zero and unmap its pages every
 // frame, as the C library hands page-aligned blocks of this size back to it at once.
-inline constexpr std::size_t kKeptFrameBytes = 64 << 20;
+inline constexpr std::size_t kKeptFrameBytes = 32 << 20;
 void* takeFrameBlock(std::size_t bytes);
 void giveBackFrameBlock(void* block, std::size_t bytes);
 
