@@ -1,6 +1,8 @@
 # What `cmake --install` puts under the prefix: every program with qjrecord and vxcheck in
 # bin/, the runtime as one archive lib/libquickjolt.a with its headers in include/quickjolt/,
-# a CMake package (find_package(Quickjolt) gives Quickjolt::quickjolt) and a pkg-config file.
+# the recorder for programs of one's own as lib/libquickjolt-recorder.a, a CMake package
+# (find_package(Quickjolt) gives Quickjolt::quickjolt, its component recorder
+# Quickjolt::recorder) and a pkg-config file for each library.
 # Included at the end of the top-level list, when every program and area is known.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -35,6 +37,22 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/include/quickjolt
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT QuickjoltTargets NAMESPACE Quickjolt::
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quickjolt)
+
+# The recorder (qj::recordProgram) in an archive of its own, so that a program that only
+# runs links neither libpng nor libwebp.
+add_library(quickjolt_recorder_package STATIC $<TARGET_OBJECTS:quickjolt_recorder>
+                                              $<TARGET_OBJECTS:qjrecord_core>)
+set_target_properties(quickjolt_recorder_package PROPERTIES
+  OUTPUT_NAME quickjolt-recorder EXPORT_NAME recorder LINKER_LANGUAGE CXX
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+target_link_libraries(quickjolt_recorder_package INTERFACE quickjolt_package
+                      $<LINK_ONLY:PNG::PNG> $<LINK_ONLY:PkgConfig::WEBP>)
+install(TARGETS quickjolt_recorder_package EXPORT QuickjoltRecorderTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/tools/qjrecord/include/quickjolt/recorder.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quickjolt)
+install(EXPORT QuickjoltRecorderTargets NAMESPACE Quickjolt::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quickjolt)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/package/QuickjoltConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/QuickjoltConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quickjolt)
@@ -51,7 +69,10 @@ string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
 set(QJ_PC_REQUIRES "sdl2 x11 freetype2 fontconfig gtk+-3.0 ncurses")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt.pc.in
                ${CMAKE_BINARY_DIR}/package/quickjolt.pc @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt-recorder.pc.in
+               ${CMAKE_BINARY_DIR}/package/quickjolt-recorder.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/package/quickjolt.pc
+              ${CMAKE_BINARY_DIR}/package/quickjolt-recorder.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # The programs and the tools.

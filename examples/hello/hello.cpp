@@ -1,7 +1,10 @@
 // hello: a yellow disc rolling across a 640 x 480 full screen under a greeting.
-// Escape quits.
+// Escape quits. `hello --record [qjrecord's options]` records it headless instead.
 #include <quickjolt/program.h>
 #include <quickjolt/quickjolt.h>
+#include <quickjolt/recorder.h>
+
+#include <cstring>
 
 int helloMain() {
   InitKeyboardInput();
@@ -18,4 +21,8 @@ int helloMain() {
   }
 }
 
-int main() { return qj::runProgram("hello", helloMain); }
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--record") == 0)
+    return qj::recordProgram("hello", helloMain, argc - 1, argv + 1);
+  return qj::runProgram("hello", helloMain);
+}

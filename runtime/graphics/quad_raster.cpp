@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/multiversion.h"
+#include "graphics/quad_opaque.h"
 #include "graphics/quad_rows.h"
 
 namespace qj {
@@ -19,10 +20,7 @@ i64 toFixed(double v) {
   return static_cast<i64>(std::clamp(scaled, -4.0e18, 4.0e18));
 }
 
-// The texel coordinates (u, v) of surface point (x, y): u = ux x + uy y + u0, likewise v.
-struct TextureMap {
-  double ux, uy, u0, vx, vy, v0;
-};
+using TextureMap = QuadTextureMap;
 
 // The map taking the surface points d[0..2] to the texture points t[0..2]; false when
 // the three points enclose no area. Each coefficient is one division of exact products,
@@ -53,10 +51,12 @@ struct Edge {
 };
 
 // Every row of the convex polygon p[0..n-1] on the surface: the pixels whose centres lie
-// inside, with the texture map applied at the first one. Rows are worked out a batch at
-// a time before any is drawn, so that the processor overlaps their divisions.
+// inside, with the texture map applied at the first one, less those `cut` (when given)
+// shows to take only transparent texels. Rows are worked out a batch at a time before any
+// is drawn, so that the processor overlaps their divisions.
 QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const TextureMap& m,
-                                 QuadRowFunction row, const QuadRowContext& context) {
+                                 QuadRowFunction row, const QuadRowContext& context,
+                                 const QuadSpanCut* cut) {
   Edge edges[4];
   double top = p[0].y, bottom = p[0].y;
   for (int i = 0; i < n; ++i) {
@@ -90,17 +90,35 @@ QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const
       const double x0 = std::clamp(std::ceil(left - 0.5), 0.0, w);
       const double x1 = std::clamp(std::ceil(right - 0.5), 0.0, w);
       if (!(x0 < x1)) continue;
+      double first = x0, end = x1;
+      if (cut && !cutQuadSpan(*cut, yc, first, end)) continue;
+      // The samples are stepped from the polygon's first pixel, cut or not, so that the
+      // pixels drawn take the texels they would take uncut.
       const double xc = x0 + 0.5;
+      const auto skipped = static_cast<std::uint64_t>(first - x0);
       QuadRow& r = rows[found++];
-      r.dest = dest.row(y) + static_cast<i64>(x0) * bytesPerPixel;
-      r.count = static_cast<int>(x1 - x0);
-      r.u = toFixed(m.ux * xc + m.uy * yc + m.u0);
-      r.v = toFixed(m.vx * xc + m.vy * yc + m.v0);
+      r.dest = dest.row(y) + static_cast<i64>(first) * bytesPerPixel;
+      r.count = static_cast<int>(end - first);
+      r.u = static_cast<i64>(static_cast<std::uint64_t>(toFixed(m.ux * xc + m.uy * yc + m.u0)) +
+                             skipped * static_cast<std::uint64_t>(du));
+      r.v = static_cast<i64>(static_cast<std::uint64_t>(toFixed(m.vx * xc + m.vy * yc + m.v0)) +
+                             skipped * static_cast<std::uint64_t>(dv));
       r.du = du;
       r.dv = dv;
     }
     for (int i = 0; i < found; ++i) row(rows[i], context);
   }
+}
+
+// How rows under map `m` are cut to the texture's visible texels; null when they are
+// drawn whole: nothing to cut, or unturned bilinear rows, which share their mixes only
+// while they start and end alike.
+const QuadSpanCut* spanCutOf(const Surface& dest, const QuadTexture& t, QuadFilter filter,
+                             const TextureMap& m, QuadSpanCut& cut) {
+  if (!t.opaque || t.opaque->whole || t.uniform) return nullptr;
+  if (filter == QuadFilter::Bilinear && toFixed(m.vx) == 0) return nullptr;
+  if (!quadSpanCutOf(*t.opaque, filter, m, dest.width, dest.height, cut)) return nullptr;
+  return &cut;
 }
 
 bool isParallelogram(const QuadCorners& c) {
@@ -143,14 +161,18 @@ bool prepareQuadTexels(const Surface& source, std::uint32_t keyPixel,
 void drawQuad(Surface& dest, const QuadTexture& texture, const QuadCorners& corners,
               const QuadStyle& style) {
   if (dest.empty() || texture.width <= 0 || texture.height <= 0 || !texture.texels) return;
+  // Samples of coverage 0 leave every pixel as it was.
+  if (texture.opaque && texture.opaque->none) return;
   for (const QuadPoint& c : corners)
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
   const auto alpha = static_cast<std::uint32_t>(std::clamp(style.alpha, 0, 255));
   const bool defaultFactors = style.source == BlendFactor::SourceAlpha &&
                               style.destination == BlendFactor::InverseSourceAlpha;
   if (defaultFactors && alpha == 0) return;
+  const bool covers = style.filter == QuadFilter::Nearest && texture.solid;
   const QuadBlend blend = !defaultFactors ? QuadBlend::Factored
                           : alpha == 255  ? QuadBlend::Opaque
+                          : covers        ? QuadBlend::Fade
                                           : QuadBlend::Over;
   const QuadRowFunction row = quadRowFunction(dest.format, style.filter, blend);
   QuadRowMixes mixes;
@@ -158,17 +180,21 @@ void drawQuad(Surface& dest, const QuadTexture& texture, const QuadCorners& corn
   const double w = texture.width, h = texture.height;
   const QuadPoint topLeft{0, 0}, topRight{w, 0}, bottomRight{w, h}, bottomLeft{0, h};
   TextureMap m;
+  QuadSpanCut cut;
+  // A polygon whose pixels may take no visible texel is left out whole.
+  auto draw = [&](const QuadPoint* p, int n) {
+    const QuadSpanCut* c = spanCutOf(dest, texture, style.filter, m, cut);
+    if (!c || !c->none) drawPolygon(dest, p, n, m, row, context, c);
+  };
   if (isParallelogram(corners)) {
-    if (!mapThrough({corners[0], corners[1], corners[3]}, {topLeft, topRight, bottomLeft}, m)) return;
-    drawPolygon(dest, corners.data(), 4, m, row, context);
+    if (mapThrough({corners[0], corners[1], corners[3]}, {topLeft, topRight, bottomLeft}, m))
+      draw(corners.data(), 4);
     return;
   }
   const QuadPoint first[3] = {corners[0], corners[1], corners[2]};
   const QuadPoint second[3] = {corners[0], corners[2], corners[3]};
-  if (mapThrough(first, {topLeft, topRight, bottomRight}, m))
-    drawPolygon(dest, first, 3, m, row, context);
-  if (mapThrough(second, {topLeft, bottomRight, bottomLeft}, m))
-    drawPolygon(dest, second, 3, m, row, context);
+  if (mapThrough(first, {topLeft, topRight, bottomRight}, m)) draw(first, 3);
+  if (mapThrough(second, {topLeft, bottomRight, bottomLeft}, m)) draw(second, 3);
 }
 
 }  // namespace qj

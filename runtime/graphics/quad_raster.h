@@ -19,6 +19,8 @@
 
 namespace qj {
 
+struct QuadOpaqueBounds;
+
 // Texels as premultiplied 0xAARRGGBB, row after row: alpha 255 for a colour, and 0
 // (all bits clear) for a key-colour texel, which is transparent.
 struct QuadTexture {
@@ -26,6 +28,8 @@ struct QuadTexture {
   int height = 0;
   const std::uint32_t* texels = nullptr;
   bool uniform = false;  // every texel the same: each sample is that texel, by either filter
+  bool solid = false;    // every texel either transparent or of alpha 255
+  const QuadOpaqueBounds* opaque = nullptr;  // where the visible texels lie, when known
 };
 
 // The texels of `source` with pixels equal to `keyPixel` (in its format) transparent;

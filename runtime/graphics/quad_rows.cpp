@@ -166,6 +166,20 @@ template <class Dest>
   }
 }
 
+// Over for samples of coverage 0 or 255 only: the pixel's weight needs no working out.
+template <class Dest>
+[[gnu::always_inline]] inline void blendFade(typename Dest::Pixel* p, const std::uint32_t* s, int n,
+                                             std::uint32_t alpha) {
+  const std::uint32_t inverse = 255 - alpha;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t d = Dest::load(p[i]);
+    const std::uint32_t rb = (s[i] & 0x00FF00FFu) * alpha + (d & 0x00FF00FFu) * inverse;
+    const std::uint32_t g = ((s[i] >> 8) & 0xFFu) * alpha + ((d >> 8) & 0xFFu) * inverse;
+    const std::uint32_t blended = div255Lanes(rb) | (div255(g) << 8);
+    p[i] = (s[i] >> 24) == 0 ? p[i] : Dest::store(blended);
+  }
+}
+
 template <class Dest>
 [[gnu::always_inline]] inline void blendFactored(typename Dest::Pixel* p, const std::uint32_t* s, int n,
                                                  std::uint32_t alpha, const QuadFactors& f) {
@@ -180,6 +194,8 @@ template <class Dest, QuadBlend blend>
     blendOpaque<Dest>(p, s, n);
   else if constexpr (blend == QuadBlend::Over)
     blendOver<Dest>(p, s, n, c.alpha);
+  else if constexpr (blend == QuadBlend::Fade)
+    blendFade<Dest>(p, s, n, c.alpha);
   else
     blendFactored<Dest>(p, s, n, c.alpha, c.factors);
 }
@@ -258,23 +274,26 @@ template <class Dest, QuadFilter filter, QuadBlend blend>
 QJ_ROW_FUNCTION(row888NearestOpaque, Pixels888, QuadFilter::Nearest, QuadBlend::Opaque)
 QJ_ROW_FUNCTION(row888NearestOver, Pixels888, QuadFilter::Nearest, QuadBlend::Over)
 QJ_ROW_FUNCTION(row888NearestFactored, Pixels888, QuadFilter::Nearest, QuadBlend::Factored)
+QJ_ROW_FUNCTION(row888NearestFade, Pixels888, QuadFilter::Nearest, QuadBlend::Fade)
 QJ_ROW_FUNCTION(row888BilinearOpaque, Pixels888, QuadFilter::Bilinear, QuadBlend::Opaque)
 QJ_ROW_FUNCTION(row888BilinearOver, Pixels888, QuadFilter::Bilinear, QuadBlend::Over)
 QJ_ROW_FUNCTION(row888BilinearFactored, Pixels888, QuadFilter::Bilinear, QuadBlend::Factored)
 QJ_ROW_FUNCTION(row565NearestOpaque, Pixels565, QuadFilter::Nearest, QuadBlend::Opaque)
 QJ_ROW_FUNCTION(row565NearestOver, Pixels565, QuadFilter::Nearest, QuadBlend::Over)
 QJ_ROW_FUNCTION(row565NearestFactored, Pixels565, QuadFilter::Nearest, QuadBlend::Factored)
+QJ_ROW_FUNCTION(row565NearestFade, Pixels565, QuadFilter::Nearest, QuadBlend::Fade)
 QJ_ROW_FUNCTION(row565BilinearOpaque, Pixels565, QuadFilter::Bilinear, QuadBlend::Opaque)
 QJ_ROW_FUNCTION(row565BilinearOver, Pixels565, QuadFilter::Bilinear, QuadBlend::Over)
 QJ_ROW_FUNCTION(row565BilinearFactored, Pixels565, QuadFilter::Bilinear, QuadBlend::Factored)
 #undef QJ_ROW_FUNCTION
 
-// By format, filter and blend, in the order of the enums.
-constexpr QuadRowFunction kRowFunctions[2][2][3] = {
-    {{row888NearestOpaque, row888NearestOver, row888NearestFactored},
-     {row888BilinearOpaque, row888BilinearOver, row888BilinearFactored}},
-    {{row565NearestOpaque, row565NearestOver, row565NearestFactored},
-     {row565BilinearOpaque, row565BilinearOver, row565BilinearFactored}},
+// By format, filter and blend, in the order of the enums. Bilinear samples are not all
+// wholly covered or transparent, so they never fade: Over stands in.
+constexpr QuadRowFunction kRowFunctions[2][2][4] = {
+    {{row888NearestOpaque, row888NearestOver, row888NearestFactored, row888NearestFade},
+     {row888BilinearOpaque, row888BilinearOver, row888BilinearFactored, row888BilinearOver}},
+    {{row565NearestOpaque, row565NearestOver, row565NearestFactored, row565NearestFade},
+     {row565BilinearOpaque, row565BilinearOver, row565BilinearFactored, row565BilinearOver}},
 };
 
 }  // namespace

@@ -24,8 +24,9 @@ struct QuadRow {
 };
 
 // How a sample meets the pixel under it: the default factors at alpha 255 or below, or
-// any pair of factors.
-enum class QuadBlend : std::uint8_t { Opaque, Over, Factored };
+// any pair of factors. Fade is Over for nearest samples of a solid texture: each sample
+// is transparent or wholly covered, so the pixel keeps one weight, 255 - alpha.
+enum class QuadBlend : std::uint8_t { Opaque, Over, Factored, Fade };
 
 struct QuadFactors {
   std::uint32_t source;           // times the premultiplied colour (coverage included)

@@ -30,13 +30,15 @@ QuadTexture texelsOf(int number, const SurfaceEntry& entry) {
       cache.keyPixel != entry.keyPixel || cache.width != pixels.width ||
       cache.height != pixels.height) {
     cache.uniform = prepareQuadTexels(pixels, entry.keyPixel, cache.texels);
+    cache.opaque = quadOpaqueBoundsOf(cache.texels.data(), pixels.width, pixels.height);
     cache.entry = &entry;
     cache.version = entry.version;
     cache.keyPixel = entry.keyPixel;
     cache.width = pixels.width;
     cache.height = pixels.height;
   }
-  return QuadTexture{pixels.width, pixels.height, cache.texels.data(), cache.uniform};
+  // Prepared texels are transparent or opaque.
+  return QuadTexture{pixels.width, pixels.height, cache.texels.data(), cache.uniform, true, &cache.opaque};
 }
 
 // Sine and cosine of a turn, exact at the quarter turns.

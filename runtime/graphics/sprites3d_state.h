@@ -8,6 +8,7 @@
 
 #include "core/object_table.h"
 #include "core/surface_table.h"
+#include "graphics/quad_opaque.h"
 #include "graphics/quad_raster.h"
 
 namespace qj {
@@ -29,6 +30,7 @@ struct QuadTexelCache {
   int width = 0, height = 0;
   std::vector<std::uint32_t> texels;
   bool uniform = false;  // all texels the same
+  QuadOpaqueBounds opaque;
 };
 
 struct Sprites3DState {

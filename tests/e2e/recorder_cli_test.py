@@ -243,11 +243,12 @@ class Recorder(unittest.TestCase):
                 self.assertEqual(result.stdout, "")
 
     def test_progress_shows_on_a_terminal_only(self):
-        # glyphrain takes tens of milliseconds a frame: 80 of them take over a second.
+        # glyphrain at 7680 x 4320 takes tens of milliseconds a frame: 60 of them take over a
+        # second on any machine we know.
         master, slave = pty.openpty()
         try:
-            result = subprocess.run([QJRECORD, "glyphrain", "--frames", "80"], stdout=subprocess.PIPE,
-                                    stderr=slave, timeout=120)
+            result = subprocess.run([QJRECORD, "glyphrain", "--frames", "60", "--desktop", "7680x4320x32"],
+                                    stdout=subprocess.PIPE, stderr=slave, timeout=120)
             os.close(slave)
             shown = b""
             while True:
@@ -262,7 +263,7 @@ class Recorder(unittest.TestCase):
             os.close(master)
         self.assertEqual(result.returncode, 0)
         self.assertIn(b"qjrecord: glyphrain frame ", shown)
-        self.assertIn(b" of 80", shown)
+        self.assertIn(b" of 60", shown)
         self.assertTrue(shown.endswith(b"\r"), shown[-40:])
         self.assertEqual(record("glyphrain", "--frames", "80").stderr, "")
 

@@ -217,15 +217,20 @@ def main():
 
             # Destroyed from outside (XDestroyWindow), the dialog and the box end the
             # program as a close does: exit 0, no hang.
+            # GDK's own complaints about the lost window are not shown to the user.
             run = Validator(x, folder)
             x.run(["xdotool", "windowclose", run.dialog])
             assert run.exit_code() == 0, "a destroyed dialog did not end the program with 0"
+            said = run.process.stderr.read().decode(errors="replace")
+            assert said == "", "a destroyed dialog printed: " + said
             run = Validator(x, folder)
             run.type_path(passing)
             box = run.box()
             assert box is not None, "no report box"
             x.run(["xdotool", "windowclose", box])
             assert run.exit_code() == 0, "a destroyed box did not end the program with 0"
+            said = run.process.stderr.read().decode(errors="replace")
+            assert said == "", "a destroyed box printed: " + said
 
         # A desktop without a session bus or runtime folder, and a home of its own: the
         # dialog writes nothing there (no recently-used list, no settings cache), leaves the

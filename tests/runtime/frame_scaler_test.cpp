@@ -55,6 +55,20 @@ Surface numbered(int width, int height, PixelFormat format) {
   return s;
 }
 
+// Source pixels that differ from their neighbours near and far (a hash of the position),
+// for frames wider than the 256 positions `numbered` tells apart.
+Surface hashed(int width, int height, PixelFormat format) {
+  Surface s = Surface::make(width, height, format);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+      p ^= p >> 15;
+      p &= format == PixelFormat::Rgb888 ? 0xFFFFFFu : 0xFFFFu;
+      std::memcpy(s.row(y) + x * s.bytesPerPixel(), &p, static_cast<std::size_t>(s.bytesPerPixel()));
+    }
+  return s;
+}
+
 // The source pixel whose span holds the centre of target pixel i: the s with
 // s * span <= (i + 1/2) * count < (s + 1) * span, found by counting up.
 int underCentre(int i, int count, int span) {
@@ -113,6 +127,42 @@ TEST(FrameScaler, EveryPixelShowsTheSourcePixelUnderItsCentre) {
             inside ? shownAs(source, underCentre(x - picture.x, c.sw, picture.width),
                              underCentre(y - picture.y, c.sh, picture.height), c.to)
                    : 0;
+        ASSERT_EQ(buffer.at(x, y), want) << c.sw << "x" << c.sh << " on " << c.tw << "x" << c.th << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(buffer.guardsIntact());
+  }
+}
+
+TEST(FrameScaler, FullScreensOfRealSizesShowEveryPixelExactly) {
+  // The sizes the programs use, on common displays: whole and fractional scales, bars on
+  // either side, pictures starting at odd columns, 16-bit frames, and frames scaled down.
+  const struct { int sw, sh; PixelFormat from; int tw, th; } cases[] = {
+      {640, 480, PixelFormat::Rgb888, 1280, 1024},   // 2x
+      {800, 600, PixelFormat::Rgb888, 1280, 1024},   // 1.6x
+      {800, 600, PixelFormat::Rgb565, 1280, 1024},
+      {1024, 768, PixelFormat::Rgb888, 1280, 1024},  // 1.25x
+      {640, 480, PixelFormat::Rgb565, 1366, 768},    // bars left and right, odd first column
+      {800, 600, PixelFormat::Rgb888, 1363, 1021},
+      {1024, 768, PixelFormat::Rgb888, 800, 600},    // scaled down
+      {1024, 768, PixelFormat::Rgb565, 797, 601},
+  };
+  for (const auto& c : cases) {
+    const Surface source = hashed(c.sw, c.sh, c.from);
+    TargetBuffer buffer(c.tw, c.th, PixelFormat::Rgb888);
+    const PictureRect picture = qj::fitPicture(c.sw, c.sh, c.tw, c.th);
+    FrameScaler scaler;
+    FrameScaler::paintBars(buffer.target, picture);
+    scaler.scale(source, buffer.target, picture);
+    std::vector<int> sourceColumn(static_cast<std::size_t>(picture.width)), sourceRow(static_cast<std::size_t>(picture.height));
+    for (int x = 0; x < picture.width; ++x) sourceColumn[static_cast<std::size_t>(x)] = underCentre(x, c.sw, picture.width);
+    for (int y = 0; y < picture.height; ++y) sourceRow[static_cast<std::size_t>(y)] = underCentre(y, c.sh, picture.height);
+    for (int y = 0; y < c.th; ++y)
+      for (int x = 0; x < c.tw; ++x) {
+        const int px = x - picture.x, py = y - picture.y;
+        const bool inside = px >= 0 && px < picture.width && py >= 0 && py < picture.height;
+        const std::uint32_t want = inside ? shownAs(source, sourceColumn[static_cast<std::size_t>(px)],
+                                                    sourceRow[static_cast<std::size_t>(py)], PixelFormat::Rgb888)
+                                          : 0;
         ASSERT_EQ(buffer.at(x, y), want) << c.sw << "x" << c.sh << " on " << c.tw << "x" << c.th << " at " << x << "," << y;
       }
     EXPECT_TRUE(buffer.guardsIntact());

@@ -259,3 +259,21 @@ TEST(QuadRaster, OneColourTexturesGiveThePixelsTheirTexelsGive) {
               << "format " << int(format) << " filter " << int(filter) << " alpha " << alpha;
         }
 }
+
+// Nearest samples of a texture whose texels are transparent or opaque cover a pixel wholly
+// or not at all, which the blend may rely on: the pixels must be those any texture gives.
+TEST(QuadRaster, SolidTexturesBlendAsAnyOther) {
+  TestTexture t = distinctTexture(9, 7);
+  for (std::size_t i = 0; i < t.texels.size(); i += 3) t.texels[i] = 0;
+  const QuadCorners turned = {QuadPoint{20.3, 3.1}, QuadPoint{55.7, 18.2}, QuadPoint{40.6, 53.9},
+                              QuadPoint{5.2, 38.8}};
+  for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgb565})
+    for (int alpha = 1; alpha < 255; ++alpha) {
+      Surface any = filled(64, 64, 0x00336699, format);
+      Surface solid = filled(64, 64, 0x00336699, format);
+      qj::drawQuad(any, {9, 7, t.texels.data(), false, false}, turned, style(QuadFilter::Nearest, alpha));
+      qj::drawQuad(solid, {9, 7, t.texels.data(), false, true}, turned, style(QuadFilter::Nearest, alpha));
+      EXPECT_EQ(std::memcmp(any.storage.data(), solid.storage.data(), any.storage.size()), 0)
+          << "format " << int(format) << " alpha " << alpha;
+    }
+}

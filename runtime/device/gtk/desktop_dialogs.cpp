@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,33 @@ void keepNoRecentFiles() {
   auto* recent = static_cast<GtkRecentManagerClass*>(g_type_class_ref(GTK_TYPE_RECENT_MANAGER));
   recent->changed = [](GtkRecentManager*) {};
   // The class stays referenced: the change must hold for the whole run.
+}
+
+// A dialog whose X window is destroyed from outside is an answer here, but GDK reports the
+// loss, and the teardown that follows it, as warnings and criticals that a user would take
+// for a fault of ours. Those are dropped, from GDK's "unexpectedly destroyed" to the end of
+// that dialog; every other message is printed as GLib prints it.
+bool dialogLostFromOutside = false;
+
+GLogWriterOutput dropLostWindowNoise(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                     gpointer) {
+  if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) {
+    for (gsize i = 0; i < count; ++i) {
+      if (std::strcmp(fields[i].key, "MESSAGE") != 0 || fields[i].length != -1) continue;
+      if (std::strstr(static_cast<const char*>(fields[i].value), "unexpectedly destroyed"))
+        dialogLostFromOutside = true;
+    }
+    if (dialogLostFromOutside) return G_LOG_WRITER_HANDLED;
+  }
+  return g_log_writer_default(level, fields, count, nullptr);
+}
+
+// Set once per process, before GTK says anything.
+void quietenLostWindows() {
+  static bool set = false;
+  if (set) return;
+  set = true;
+  g_log_set_writer_func(dropLostWindowNoise, nullptr, nullptr);
 }
 
 // Running the chooser: its answer, or a cancel when the window it shows is destroyed
@@ -119,6 +147,7 @@ class DesktopDialogs final : public DialogDevice {
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
     if (!started()) return "";
+    dialogLostFromOutside = false;
     const std::vector<GtkWidget*> before = ChooserRun::toplevels();
     ChooserRun running;  // outlives the chooser
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
@@ -167,6 +196,7 @@ class DesktopDialogs final : public DialogDevice {
       std::fprintf(stderr, "%s\n%s\n", displayableUtf8(title).c_str(), body.c_str());
       return kButtonOk;
     }
+    dialogLostFromOutside = false;
     GtkWidget* box = gtk_dialog_new_with_buttons(
         displayableUtf8(title).c_str(), nullptr, GTK_DIALOG_MODAL, "_OK", GTK_RESPONSE_OK,
         nullptr);
@@ -208,6 +238,7 @@ class DesktopDialogs final : public DialogDevice {
     if (!tried_) {
       tried_ = true;
       keepSettingsInMemory();
+      quietenLostWindows();
       up_ = gtk_init_check(nullptr, nullptr);
       if (up_) keepNoRecentFiles();
 

@@ -1,7 +1,12 @@
 #include "device/sdl/frame_scaler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/multiversion.h"
 
@@ -14,27 +19,78 @@ inline int nearestSource(int i, int count, int span) {
   return static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * count / (2 * static_cast<std::int64_t>(span)));
 }
 
-// 5-6-5 to 8-8-8 with the low bits copied from the high ones, as rgbOfPixel does.
-inline std::uint32_t rgb888From565(std::uint32_t p) {
-  const std::uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-}
-
 inline std::uint16_t rgb565From888(std::uint32_t p) {
   return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
 }
 
-// The row loops, built for AVX2 too (its gathers pick the columns eight at a time) and
-// used where the processor has it.
-QJ_MULTIVERSION
-void widenRow(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int count) {
-  for (int x = 0; x < count; ++x) to[x] = rgb888From565(from[x]);
+// The row loops, built for AVX2 too where the processor has it.
+
+// 5-6-5 to 8-8-8 with the low bits copied from the high ones, as rgbOfPixel does. The
+// copy is a multiply (r * 33 >> 2 is r << 3 | r >> 2; g * 65 >> 4 is g << 2 | g >> 4),
+// and every part fits 16 bits, so a vector op widens twice the pixels it would in 32.
+QJ_MULTIVERSION void widenRow(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int count) {
+  for (int x = 0; x < count; ++x) {
+    const std::uint16_t p = from[x];
+    const auto red = static_cast<std::uint16_t>(((p >> 11) * 33u) >> 2);
+    const auto greenBlue = static_cast<std::uint16_t>(((((p >> 5) & 63u) * 65u) >> 4 << 8) | (((p & 31u) * 33u) >> 2));
+    to[x] = std::uint32_t{red} << 16 | greenBlue;
+  }
 }
 
-QJ_MULTIVERSION
-void pickColumns(const std::uint32_t* __restrict from, const std::int32_t* __restrict columns,
-                 std::uint32_t* __restrict to, int count) {
+// Any scale: one look-up per target pixel.
+QJ_MULTIVERSION void pickColumns(const std::uint32_t* __restrict from, const std::int32_t* __restrict columns,
+                                 std::uint32_t* __restrict to, int count) {
   for (int i = 0; i < count; ++i) to[i] = from[columns[i]];
+}
+
+// A picture at least as wide as its source: eight target pixels in a row come from eight
+// source pixels in a row at most (the column steps by 0 or 1), so each block of eight is
+// one load and one shuffle, by offsets worked out once per layout, instead of eight
+// look-ups.
+using EightPixels = std::uint32_t __attribute__((vector_size(32)));
+using EightLanes = std::int32_t __attribute__((vector_size(32)));
+
+QJ_MULTIVERSION void spreadColumns(const std::uint32_t* __restrict from, const std::int32_t* __restrict firsts,
+                                   const std::int32_t* __restrict lanes, int blocks, std::uint32_t* __restrict to) {
+  for (int b = 0; b < blocks; ++b, lanes += 8, to += 8) {
+    EightPixels pixels;
+    EightLanes offsets;
+    std::memcpy(&pixels, from + firsts[b], sizeof pixels);
+    std::memcpy(&offsets, lanes, sizeof offsets);
+    pixels = __builtin_shuffle(pixels, offsets);
+    std::memcpy(to, &pixels, sizeof pixels);
+  }
+}
+
+// Writes a finished row into the window system's image with stores that bypass the
+// cache: the X server reads that image next, from another core, and an ordinary store to
+// a line it has just read waits for the line first, which made the write cost several
+// memcpys of the frame. finishRows() orders the stores before the image is handed over.
+void streamRow(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, std::size_t bytes) {
+#if defined(__SSE2__)
+  const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+  std::memcpy(to, from, head);
+  to += head, from += head, bytes -= head;
+  for (; bytes >= 64; to += 64, from += 64, bytes -= 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+  }
+  for (; bytes >= 16; to += 16, from += 16, bytes -= 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#endif
+  std::memcpy(to, from, bytes);
+}
+
+void finishRows() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -64,6 +120,21 @@ void FrameScaler::prepareColumns(int sourceWidth, PictureRect picture, int first
   columns_.resize(static_cast<std::size_t>(columns));
   for (int i = 0; i < columns; ++i)
     columns_[static_cast<std::size_t>(i)] = nearestSource(firstColumn + i - picture.x, sourceWidth, picture.width);
+  // The blocks of eight whose loads stay inside the source row; the rest are looked up.
+  blockFirsts_.clear();
+  blockLanes_.clear();
+  if (picture.width < sourceWidth) return;
+  for (int i = 0; i + 8 <= columns && columns_[static_cast<std::size_t>(i)] + 8 <= sourceWidth; i += 8) {
+    const std::int32_t first = columns_[static_cast<std::size_t>(i)];
+    blockFirsts_.push_back(first);
+    for (int k = 0; k < 8; ++k) blockLanes_.push_back(columns_[static_cast<std::size_t>(i + k)] - first);
+  }
+}
+
+void FrameScaler::pickRow(const std::uint32_t* from, std::uint32_t* to, int count) const {
+  const int blocks = static_cast<int>(blockFirsts_.size());
+  spreadColumns(from, blockFirsts_.data(), blockLanes_.data(), blocks, to);
+  pickColumns(from, columns_.data() + 8 * blocks, to + 8 * blocks, count - 8 * blocks);
 }
 
 void FrameScaler::scale(const Surface& source, const PixelTarget& target, PictureRect picture) {
@@ -77,57 +148,54 @@ void FrameScaler::scale(const Surface& source, const PixelTarget& target, Pictur
   if (!oneToOne) prepareColumns(source.width, picture, x0, columns);
   const int firstSourceColumn = x0 - picture.x;  // for a picture shown 1:1
   const bool to32 = target.format == PixelFormat::Rgb888;
-  const int targetBytes = to32 ? 4 : 2;
-  const std::size_t rowBytes = static_cast<std::size_t>(columns) * targetBytes;
-  if (source.format == PixelFormat::Rgb565 && to32) convertedRow_.resize(static_cast<std::size_t>(source.width));
+  const std::size_t rowBytes = static_cast<std::size_t>(columns) * (to32 ? 4 : 2);
+  row_.resize(static_cast<std::size_t>(columns));
+  if (source.format == PixelFormat::Rgb565 && to32 && !oneToOne)
+    convertedRow_.resize(static_cast<std::size_t>(source.width));
+  const std::int32_t* map = columns_.data();
 
+  // Each source row shown is made once, in target pixels (in a small row buffer that stays
+  // in the cache, unless the source row is that already), and then streamed to every
+  // target row that shows it.
   int previousSourceRow = -1;
-  std::uint8_t* previousRow = nullptr;
-  std::uint8_t* out = target.pixels + static_cast<std::size_t>(y0) * target.pitch + static_cast<std::size_t>(x0) * targetBytes;
+  const std::uint8_t* shown = nullptr;
+  std::uint8_t* out = target.pixels + static_cast<std::size_t>(y0) * target.pitch +
+                      static_cast<std::size_t>(x0) * (to32 ? 4 : 2);
   for (int y = y0; y < y1; ++y, out += target.pitch) {
     const int sy = source.height == picture.height ? y - picture.y : nearestSource(y - picture.y, source.height, picture.height);
-    // A row that shows the same source row as the one above is a copy of it.
-    if (sy == previousSourceRow) {
-      std::memcpy(out, previousRow, rowBytes);
-      continue;
+    if (sy != previousSourceRow) {
+      previousSourceRow = sy;
+      const std::uint8_t* in = source.row(sy);
+      auto* made = row_.data();
+      shown = reinterpret_cast<const std::uint8_t*>(made);
+      if (source.format == PixelFormat::Rgb888 && to32) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(in);
+        if (oneToOne) shown = reinterpret_cast<const std::uint8_t*>(s + firstSourceColumn);
+        else pickRow(s, made, columns);
+      } else if (source.format == PixelFormat::Rgb565 && to32) {
+        const auto* s = reinterpret_cast<const std::uint16_t*>(in);
+        if (oneToOne) {
+          widenRow(s + firstSourceColumn, made, columns);
+        } else {
+          // Widen the source row first (its pixels once each), then pick from it.
+          std::uint32_t* wide = convertedRow_.data();
+          widenRow(s, wide, source.width);
+          pickRow(wide, made, columns);
+        }
+      } else if (source.format == PixelFormat::Rgb565) {  // 16 to 16 bits
+        const auto* s = reinterpret_cast<const std::uint16_t*>(in);
+        auto* d = reinterpret_cast<std::uint16_t*>(made);
+        if (oneToOne) shown = reinterpret_cast<const std::uint8_t*>(s + firstSourceColumn);
+        else for (int i = 0; i < columns; ++i) d[i] = s[map[i]];
+      } else {  // 32 to 16 bits: a display deeper than 16 bits is the usual case, not this
+        const auto* s = reinterpret_cast<const std::uint32_t*>(in);
+        auto* d = reinterpret_cast<std::uint16_t*>(made);
+        for (int i = 0; i < columns; ++i) d[i] = rgb565From888(s[oneToOne ? firstSourceColumn + i : map[i]]);
+      }
     }
-    previousSourceRow = sy;
-    previousRow = out;
-    const std::uint8_t* in = source.row(sy);
-    // Each pass reads the source row and writes the target row once.
-    if (source.format == PixelFormat::Rgb888 && to32) {
-      const auto* s = reinterpret_cast<const std::uint32_t*>(in);
-      auto* d = reinterpret_cast<std::uint32_t*>(out);
-      if (oneToOne) {
-        std::memcpy(d, s + firstSourceColumn, rowBytes);
-      } else {
-        pickColumns(s, columns_.data(), d, columns);
-      }
-    } else if (source.format == PixelFormat::Rgb565 && to32) {
-      const auto* s = reinterpret_cast<const std::uint16_t*>(in);
-      auto* d = reinterpret_cast<std::uint32_t*>(out);
-      if (oneToOne) {
-        widenRow(s + firstSourceColumn, d, columns);
-      } else {
-        // Widen the source row first (its pixels once each), then pick from it.
-        widenRow(s, convertedRow_.data(), source.width);
-        pickColumns(convertedRow_.data(), columns_.data(), d, columns);
-      }
-    } else if (source.format == PixelFormat::Rgb565) {  // 16 to 16 bits
-      const auto* s = reinterpret_cast<const std::uint16_t*>(in);
-      auto* d = reinterpret_cast<std::uint16_t*>(out);
-      if (oneToOne) {
-        std::memcpy(d, s + firstSourceColumn, rowBytes);
-      } else {
-        const std::int32_t* map = columns_.data();
-        for (int i = 0; i < columns; ++i) d[i] = s[map[i]];
-      }
-    } else {  // 32 to 16 bits: a display deeper than 16 bits is the usual case, not this
-      const auto* s = reinterpret_cast<const std::uint32_t*>(in);
-      auto* d = reinterpret_cast<std::uint16_t*>(out);
-      for (int i = 0; i < columns; ++i) d[i] = rgb565From888(s[oneToOne ? firstSourceColumn + i : columns_[static_cast<std::size_t>(i)]]);
-    }
+    streamRow(out, shown, rowBytes);
   }
+  finishRows();
 }
 
 void FrameScaler::paintBars(const PixelTarget& target, PictureRect picture) {

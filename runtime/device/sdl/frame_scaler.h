@@ -40,10 +40,16 @@ class FrameScaler {
 
  private:
   void prepareColumns(int sourceWidth, PictureRect picture, int firstColumn, int columns);
+  // One target row of 32-bit pixels from a source row in 32 bits, by the prepared columns.
+  void pickRow(const std::uint32_t* from, std::uint32_t* to, int count) const;
 
   std::vector<std::int32_t> columns_;  // source column of each written target column
+  // For a picture at least as wide as its source, the same in blocks of eight columns:
+  // each block's first source column and its eight columns' offsets from it (0..7).
+  std::vector<std::int32_t> blockFirsts_, blockLanes_;
   int columnsFor_[4] = {-1, -1, -1, -1};  // source width, picture x, width, first column
   std::vector<std::uint32_t> convertedRow_;  // a 16-bit source row in 32 bits
+  std::vector<std::uint32_t> row_;  // a target row being made (16-bit pixels use half of it)
 };
 
 }  // namespace qj
