@@ -273,6 +273,7 @@ const QuickjoltPage = (() => {
     };
 
     function modal(title, kind) {
+      if (timings.firstFrameAt === null) timings.firstFrameAt = performance.now();  // a dialog first
       const shade = document.createElement("div");
       shade.className = "shade";
       const box = document.createElement("div");
