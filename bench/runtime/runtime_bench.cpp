@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -456,28 +457,47 @@ void addClearFrame() {
 }
 
 // ---- Blends and grabs ----------------------------------------------------------------
-// SDL's nearest work for each, timed the same way. Its blends round by their own rule
-// (alpha out of 255, not intensity out of 256), so their pixels are not compared: these
-// rows have a table of their own.
-//   ShowSpriteBlended  SDL_BlitSurface with SDL_SetSurfaceAlphaMod and SDL_BLENDMODE_BLEND
+// SDL's nearest work for each, timed the same way, and the plain row loop a user would
+// write for our rule. SDL's blends round by their own rule (alpha out of 255, not intensity
+// out of 256), so only the plain loops' pixels are compared: these rows have a table of
+// their own.
+//   ShowSpriteBlended  SDL_BlitSurface with SDL_SetSurfaceAlphaMod and SDL_BLENDMODE_BLEND;
+//                      per pixel that is not black, each channel mixed by the rule
 //   additive row       SDL_BlitSurface with SDL_BLENDMODE_ADD (the 3D pass's factors 5, 7),
-//                      ours the row loop the 3D pass calls
-//   GrabScreenToSprite SDL_BlitSurface from the screen into a surface of the sprite's size
+//                      ours the row loop the 3D pass calls; per pixel, each channel added
+//                      and capped at 255
+//   GrabScreenToSprite SDL_BlitSurface from the screen into a surface of the sprite's size;
+//                      memcpy per row into a buffer of the sprite's size
 
 std::vector<Pair> blendPairs;
 
-template <class Ours, class Sdl>
-void addBlendPair(const std::string& operation, const std::string& size, std::int64_t pixels,
-                  Ours ours, Sdl sdl) {
-  blendPairs.push_back({operation, size, false, ""});
+template <class Ours, class Sdl, class Plain>
+void addBlendRow(const std::string& operation, const std::string& size, std::int64_t pixels,
+                 bool samePixels, Ours ours, Sdl sdl, Plain plain) {
+  blendPairs.push_back({operation, size, samePixels, ""});
   const std::string name = operation + "/" + size;
   benchmark::RegisterBenchmark((name + "/ours").c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, ours); });
   benchmark::RegisterBenchmark((name + "/SDL").c_str(),
                                [=](benchmark::State& s) { timeDrawing(s, pixels, sdl); });
+  benchmark::RegisterBenchmark((name + "/plain").c_str(),
+                               [=](benchmark::State& s) { timeDrawing(s, pixels, plain); });
 }
 
-// A sprite with no black pixel (so that every pixel is mixed on both sides) and its SDL copy.
+// Ours and the plain loop draw every placement over the same ground; true when the
+// screens agree.
+template <class Ours, class Plain>
+bool drawSameAsPlain(const Ours& ours, const Plain& plain) {
+  ClearFrame(kGroundColour);
+  std::fill(plainScreen.pixels.begin(), plainScreen.pixels.end(), sdlPixel(kGroundColour));
+  for (int i = 0; i < kPlacements; ++i) {
+    ours(i);
+    plain(i);
+  }
+  return sameAsOurs(plainScreen.pixels.data(), kScreenWidth * 4);
+}
+
+// A sprite with no black pixel (so that every pixel is mixed on all sides) and its SDL copy.
 SDL_Surface* makeOpaqueSprite(int number, int w, int h) {
   MakeSprite(number, w, h);
   BeginDrawing(SpriteTarget(number));
@@ -486,6 +506,23 @@ SDL_Surface* makeOpaqueSprite(int number, int w, int h) {
   SDL_Surface* copy = copyOfSprite(w, h);
   BeginDrawing(ScreenTarget());
   return copy;
+}
+
+// The plain loops' rules, channel by channel of 0x00RRGGBB pixels.
+std::uint32_t plainBlend(std::uint32_t s, std::uint32_t d, int i) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int sc = int(s >> shift) & 255, dc = int(d >> shift) & 255;
+    out |= std::uint32_t(std::min(255, sc * i / 256 + dc * (256 - i) / 256)) << shift;
+  }
+  return out;
+}
+
+std::uint32_t plainAdd(std::uint32_t s, std::uint32_t d) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= std::uint32_t(std::min(255, int((d >> shift) & 255) + int((s >> shift) & 255))) << shift;
+  return out;
 }
 
 void addBlends() {
@@ -499,44 +536,89 @@ void addBlends() {
     SDL_SetSurfaceAlphaMod(blended, 125);
     SDL_Surface* added = makeOpaqueSprite(sprite, w, h);
     SDL_SetSurfaceBlendMode(added, SDL_BLENDMODE_ADD);
+    const SDL_Surface* pixels = added;  // the plain loops read it too (SDL only reads it)
     auto blit = [at](SDL_Surface* from, int i) {
       SDL_Rect to{at[i].x, at[i].y, 0, 0};
       SDL_BlitSurface(from, nullptr, sdlScreen, &to);
     };
-    addBlendPair("ShowSpriteBlended", sizeName(w, h), std::int64_t(w) * h,
-                 [=](int i) { ShowSpriteBlended(sprite, at[i].x, at[i].y, 125); },
-                 [=](int i) { blit(blended, i); });
+    auto plainRows = [=](int i, auto mix) {
+      for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = rowOf(pixels, y);
+        std::uint32_t* to = plainScreen.row(at[i].y + y) + at[i].x;
+        for (int x = 0; x < w; ++x)
+          if (from[x] != 0) to[x] = mix(from[x], to[x]);
+      }
+    };
+
+    auto oursBlended = [=](int i) { ShowSpriteBlended(sprite, at[i].x, at[i].y, 125); };
+    auto plainBlended = [=](int i) {
+      plainRows(i, [](std::uint32_t s, std::uint32_t d) { return plainBlend(s, d, 125); });
+    };
+    addBlendRow("ShowSpriteBlended", sizeName(w, h), std::int64_t(w) * h,
+                drawSameAsPlain(oursBlended, plainBlended), oursBlended,
+                [=](int i) { blit(blended, i); }, plainBlended);
+
     const std::uint8_t* from = static_cast<const std::uint8_t*>(added->pixels);
     const int fromPitch = added->pitch;
-    addBlendPair("additive row", sizeName(w, h), std::int64_t(w) * h,
-                 [=](int i) {
-                   for (int y = 0; y < h; ++y)
-                     qj::addSaturatingRow(
-                         reinterpret_cast<std::uint32_t*>(PixelBufferAddress() +
-                                                          std::size_t(at[i].y + y) * PixelBufferPitch()) + at[i].x,
-                         reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * fromPitch), w, 255);
-                 },
-                 [=](int i) { blit(added, i); });
+    auto oursAdded = [=](int i) {
+      for (int y = 0; y < h; ++y)
+        qj::addSaturatingRow(
+            reinterpret_cast<std::uint32_t*>(PixelBufferAddress() +
+                                             std::size_t(at[i].y + y) * PixelBufferPitch()) + at[i].x,
+            reinterpret_cast<const std::uint32_t*>(from + std::size_t(y) * fromPitch), w, 255);
+    };
+    auto plainAdded = [=](int i) { plainRows(i, plainAdd); };
+    addBlendRow("additive row", sizeName(w, h), std::int64_t(w) * h,
+                drawSameAsPlain(oursAdded, plainAdded), oursAdded, [=](int i) { blit(added, i); },
+                plainAdded);
+
     SDL_Surface* grabbed = makeSdlSurface(w, h);
-    addBlendPair("GrabScreenToSprite", sizeName(w, h), std::int64_t(w) * h,
-                 [=](int i) { GrabScreenToSprite(sprite + 10, at[i].x, at[i].y, w, h, 1); },
-                 [=](int i) {
-                   SDL_Rect source{at[i].x, at[i].y, w, h};
-                   SDL_BlitSurface(sdlScreen, &source, grabbed, nullptr);
-                 });
+    auto plainGrabbed = std::make_shared<std::vector<std::uint32_t>>(std::size_t(w) * h);
+    auto oursGrab = [=](int i) { GrabScreenToSprite(sprite + 10, at[i].x, at[i].y, w, h, 1); };
+    auto plainGrab = [=](int i) {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(plainGrabbed->data() + std::size_t(y) * w, plainScreen.row(at[i].y + y) + at[i].x,
+                    std::size_t(w) * 4);
+    };
+    // The grabs' pixels: each grab shown back at the top left of its screen.
+    auto oursGrabShown = [=](int i) {
+      oursGrab(i);
+      ShowSprite(sprite + 10, 0, 0);
+    };
+    auto plainGrabShown = [=](int i) {
+      plainGrab(i);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(plainScreen.row(y), plainGrabbed->data() + std::size_t(y) * w, std::size_t(w) * 4);
+    };
+    addBlendRow("GrabScreenToSprite", sizeName(w, h), std::int64_t(w) * h,
+                drawSameAsPlain(oursGrabShown, plainGrabShown), oursGrab,
+                [=](int i) {
+                  SDL_Rect source{at[i].x, at[i].y, w, h};
+                  SDL_BlitSurface(sdlScreen, &source, grabbed, nullptr);
+                },
+                plainGrab);
   }
 }
 
-void printBlendTable(PairingReporter& reporter) {
-  std::printf("\nblends and grabs (SDL's blends round by their own rule: pixels not compared)\n");
-  std::printf("%-18s %-9s %14s %14s %9s\n", "operation", "size", "ours px/s", "SDL px/s", "ours/SDL");
+// Returns false when ours and a plain loop drew different pixels.
+bool printBlendTable(PairingReporter& reporter) {
+  std::printf("\nblends and grabs (SDL's blends round by their own rule: only the plain loops' "
+              "pixels compared)\n");
+  std::printf("%-18s %-9s %11s %11s %11s %9s %9s  %s\n", "operation", "size", "ours px/s",
+              "SDL px/s", "plain px/s", "ours/SDL", "ours/plain", "same as plain");
+  bool allSame = true;
   for (const Pair& p : blendPairs) {
     const std::string name = p.operation + "/" + p.size;
     const double ours = reporter.rateOf(name + "/ours"), sdl = reporter.rateOf(name + "/SDL");
-    if (ours <= 0 || sdl <= 0) continue;
-    std::printf("%-18s %-9s %14s %14s %8.2fx\n", p.operation.c_str(), p.size.c_str(), perSecond(ours).c_str(),
-                perSecond(sdl).c_str(), ours / sdl);
+    const double plain = reporter.rateOf(name + "/plain");
+    allSame = allSame && p.samePixels;
+    if (ours <= 0 || sdl <= 0 || plain <= 0) continue;
+    std::printf("%-18s %-9s %11s %11s %11s %8.2fx %9.2fx  %s\n", p.operation.c_str(),
+                p.size.c_str(), perSecond(ours).c_str(), perSecond(sdl).c_str(),
+                perSecond(plain).c_str(), ours / sdl, ours / plain, p.samePixels ? "yes" : "NO");
   }
+  if (!allSame) std::printf("some rows drew different pixels from their plain loop\n");
+  return allSame;
 }
 
 }  // namespace
@@ -566,11 +648,11 @@ int main(int argc, char** argv) {
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const bool same = printTable(reporter);
-  printBlendTable(reporter);
+  const bool blendsSame = printBlendTable(reporter);
   benchmark::Shutdown();
 
   EndDrawing();
   qj::stopRuntime();
   qj::setDevice(nullptr);
-  return same ? 0 : 1;
+  return same && blendsSame ? 0 : 1;
 }

@@ -16,6 +16,14 @@ inline constexpr std::size_t kFramePageAlignment = 4096;
 // From this size on a buffer is taken for a frame (the C library maps it from the system).
 inline constexpr std::size_t kFrameSizedBytes = 128 * 1024;
 
+// Frame-sized blocks, page-aligned. A block given back is kept for the next request of the
+// same size (a few of them, up to kKeptFrameBytes in all): a program that makes and drops
+// an image every frame would otherwise have the system map, zero and unmap its pages every
+// frame, as the C library hands page-aligned blocks of this size back to it at once.
+inline constexpr std::size_t kKeptFrameBytes = 32 << 20;
+void* takeFrameBlock(std::size_t bytes);
+void giveBackFrameBlock(void* block, std::size_t bytes);
+
 template <class T>
 struct AlignedAllocator {
   using value_type = T;
@@ -27,9 +35,15 @@ struct AlignedAllocator {
     return std::align_val_t{bytes >= kFrameSizedBytes ? kFramePageAlignment : kPixelRowAlignment};
   }
   T* allocate(std::size_t n) {
-    return static_cast<T*>(::operator new(n * sizeof(T), alignmentFor(n * sizeof(T))));
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kFrameSizedBytes) return static_cast<T*>(takeFrameBlock(bytes));
+    return static_cast<T*>(::operator new(bytes, alignmentFor(bytes)));
   }
-  void deallocate(T* p, std::size_t n) { ::operator delete(p, alignmentFor(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kFrameSizedBytes) return giveBackFrameBlock(p, bytes);
+    ::operator delete(p, alignmentFor(bytes));
+  }
 
   template <class U>
   bool operator==(const AlignedAllocator<U>&) const { return true; }

@@ -5,6 +5,7 @@
 #include "core/multiversion.h"
 #include "graphics/blend_rows.h"
 #include "graphics/blit.h"
+#include "graphics/stretch_rows.h"
 
 namespace qj {
 
@@ -59,39 +60,69 @@ void keyedRows(const BlitRecord& b) {
   eachRow<P>(b, [&](P* to, const P* from, int) { copyKeyedRow(to, from, b.width, key); });
 }
 
-// Copies n pixels in 16-byte blocks, the last one overlapping its neighbour: runs are
-// mostly short, and a call to the C library's copy per run costs more than the copy.
-template <class P>
-[[gnu::always_inline]] inline void copyRun(P* to, const P* from, int n) {
-  constexpr int kBlock = 16 / sizeof(P);
-  if (n < kBlock) {
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-    return;
-  }
-  for (int i = 0; i < n - kBlock; i += kBlock) std::memcpy(to + i, from + i, 16);
-  std::memcpy(to + n - kBlock, from + n - kBlock, 16);
+// 32 bytes through a vector register: one move in the AVX2 build (a plain 32-byte memcpy
+// is split in two there), two elsewhere.
+using Block32 = std::uint64_t __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline void move32(std::uint8_t* to, const std::uint8_t* from) {
+  Block32 block;
+  std::memcpy(&block, from, 32);
+  std::memcpy(to, &block, 32);
 }
 
-// A keyed copy from the source's runs: each run copied whole, cut to the columns
-// sourceX..sourceX+width-1, and the key pixels between runs never read. The whole loop is
-// one function so that the processor's variant is chosen once per copy, not per row.
+// Copies n pixels in 32-byte blocks, two at a time, the last one overlapping its
+// neighbour, and shorter runs in two overlapping halves: runs are mostly short, and a call
+// to the C library's copy per run costs more than the copy.
+template <class P>
+[[gnu::always_inline]] inline void copyRun(P* to, const P* from, int n) {
+  auto* d = reinterpret_cast<std::uint8_t*>(to);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(from);
+  const std::size_t bytes = std::size_t(n) * sizeof(P);
+  if (bytes >= 32) {
+    std::size_t i = 0;
+    for (; i + 64 < bytes; i += 64) {
+      move32(d + i, s + i);
+      move32(d + i + 32, s + i + 32);
+    }
+    if (i + 32 < bytes) move32(d + i, s + i);
+    move32(d + bytes - 32, s + bytes - 32);
+  } else if (bytes >= 16) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+  } else if (bytes) {
+    std::memcpy(d, s, 2);
+  }
+}
+
+// A keyed copy from the source's runs: the runs of rows sourceY.. in one loop, their pixels
+// read one after another from the runs' own copy, and the key pixels between runs never
+// read. A copy of whole rows (the usual one) writes every run as it is; a cut one cuts each
+// run to the columns sourceX..sourceX+width-1. The whole loop is one function so that the
+// processor's variant is chosen once per copy.
 template <class P>
 [[gnu::always_inline]] inline void copyFromRuns(const BlitRecord& b) {
   const KeyRuns& k = *b.keyRuns;
+  const KeyRuns::Run* run = k.runs.data() + k.rowStart[b.sourceY];
+  const KeyRuns::Run* const end = k.runs.data() + k.rowStart[b.sourceY + b.height];
+  const P* from = reinterpret_cast<const P*>(k.pixels.data()) + k.rowPixels[b.sourceY];
+  std::uint8_t* const dest = b.dest;
+  const std::ptrdiff_t destPitch = b.destPitch;
+  const int top = b.sourceY;
+  auto destRow = [&](const KeyRuns::Run& r) { return reinterpret_cast<P*>(dest + (r.y - top) * destPitch); };
+  if (b.sourceX == 0 && b.width == k.width) {
+    for (; run != end; from += run->length, ++run) copyRun(destRow(*run) + run->x, from, run->length);
+    return;
+  }
   const int left = b.sourceX, right = b.sourceX + b.width;
-  const std::uint32_t* rowStart = k.rowStart.data() + b.sourceY;
-  const std::uint8_t* from = b.source;
-  std::uint8_t* to = b.dest;
-  for (int y = 0; y < b.height; ++y, from += b.sourcePitch, to += b.destPitch) {
-    const KeyRuns::Run* run = k.runs.data() + rowStart[y];
-    const KeyRuns::Run* end = k.runs.data() + rowStart[y + 1];
-    for (; run != end; ++run) {
-      const int first = std::max<int>(run->x, left);
-      const int last = std::min<int>(run->x + run->length, right);
-      if (first < last)
-        copyRun(reinterpret_cast<P*>(to) + (first - left),
-                reinterpret_cast<const P*>(from) + (first - left), last - first);
-    }
+  for (; run != end; from += run->length, ++run) {
+    const int first = std::max<int>(run->x, left);
+    const int last = std::min<int>(run->x + run->length, right);
+    if (first < last) copyRun(destRow(*run) + (first - left), from + (first - run->x), last - first);
   }
 }
 QJ_MULTIVERSION void copyFromRuns32(const BlitRecord& b) {
@@ -152,89 +183,6 @@ void notOrRows(const BlitRecord& b) {
   });
 }
 
-// One step of StretchSteps: `index` moves to the next destination pixel's source pixel.
-inline void stepStretch(const StretchSteps& s, i64& index, i64& remainder) {
-  index += s.whole;
-  remainder += s.part;
-  if (remainder >= s.denominator) {
-    remainder -= s.denominator;
-    ++index;
-  }
-}
-
-// A magnification by a whole factor, from the start of a source pixel's run: every
-// source pixel becomes `Factor` alike.
-template <class P, int Factor>
-void repeatPixels(P* __restrict to, const P* __restrict from, i64 sourcePixels) {
-  for (i64 x = 0; x < sourcePixels; ++x)
-    for (int k = 0; k < Factor; ++k) to[x * Factor + k] = from[x];
-}
-
-// The whole factor 2 or 4 a stretch's columns repeat each source pixel by, when drawing
-// starts at the first pixel of a run (1: the columns are copied as they are); else 0.
-inline int wholeFactor(const StretchSteps& s) {
-  if (s.whole == 1 && s.part == 0) return 1;
-  if (s.whole != 0 || s.part <= 0 || s.denominator % s.part != 0 || s.remainder != s.part / 2) return 0;
-  const i64 factor = s.denominator / s.part;
-  return factor == 2 || factor == 4 ? static_cast<int>(factor) : 0;
-}
-
-template <class P>
-void stretchColumns(P* to, const P* from, const StretchSteps& sx, int width, int factor) {
-  switch (factor) {
-    case 1: std::copy_n(from, width, to); return;
-    case 2:
-    case 4: {
-      const i64 whole = width / factor;
-      if (factor == 2) repeatPixels<P, 2>(to, from, whole);
-      else repeatPixels<P, 4>(to, from, whole);
-      std::fill(to + whole * factor, to + width, from[whole]);  // a run cut by the right edge
-      return;
-    }
-    default: {
-      i64 column = 0, remainder = sx.remainder;
-      for (int x = 0; x < width; ++x) {
-        to[x] = from[column];
-        stepStretch(sx, column, remainder);
-      }
-    }
-  }
-}
-
-template <class P>
-void stretchRows(const BlitRecord& b) {
-  // Magnifications by 2 and 4 (the usual ones) spread whole pixels; any other scale steps
-  // pixel by pixel.
-  const int factor = wholeFactor(b.stretchX);
-  const std::size_t rowBytes = static_cast<std::size_t>(b.width) * sizeof(P);
-  i64 sourceRow = 0, rowRemainder = b.stretchY.remainder;
-  i64 drawnRow = -1;
-  const std::uint8_t* drawn = nullptr;
-  std::uint8_t* to = b.dest;
-  for (int y = 0; y < b.height; ++y, to += b.destPitch) {
-    i64 nextRow = sourceRow, nextRemainder = rowRemainder;
-    stepStretch(b.stretchY, nextRow, nextRemainder);
-    // A magnified row repeats the one above it: copied while that is still in the cache.
-    if (sourceRow == drawnRow) {
-      std::memcpy(to, drawn, rowBytes);
-    } else {
-      // Each source row of a wide surface starts on a page of its own, where the processor
-      // does not fetch ahead by itself: ask for the next one while this one is drawn.
-      if (factor && y + 1 < b.height && nextRow != sourceRow) {
-        const std::uint8_t* next = b.source + nextRow * b.sourcePitch;
-        const std::size_t bytes = std::size_t(b.width / factor) * sizeof(P);
-        for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(next + i);
-      }
-      stretchColumns(reinterpret_cast<P*>(to), reinterpret_cast<const P*>(b.source + sourceRow * b.sourcePitch),
-                     b.stretchX, b.width, factor);
-      drawnRow = sourceRow;
-      drawn = to;
-    }
-    sourceRow = nextRow;
-    rowRemainder = nextRemainder;
-  }
-}
-
 template <class P>
 void runRows(const BlitRecord& b) {
   switch (b.mode) {
@@ -242,7 +190,7 @@ void runRows(const BlitRecord& b) {
     case BlitMode::Keyed: return b.keyRuns ? keyedRowsFromRuns<P>(b) : keyedRows<P>(b);
     case BlitMode::Blend: return blendRows<P>(b);
     case BlitMode::NotOr: return notOrRows<P>(b);
-    case BlitMode::Stretch: return stretchRows<P>(b);
+    case BlitMode::Stretch: return;  // whole records: stretchRows
   }
 }
 
@@ -250,6 +198,7 @@ void runRows(const BlitRecord& b) {
 
 void runBlit(const BlitRecord& blit) {
   if (blit.width <= 0 || blit.height <= 0) return;
+  if (blit.mode == BlitMode::Stretch) return stretchRows(blit);
   if (blit.pixelBytes == 4)
     runRows<std::uint32_t>(blit);
   else

@@ -130,10 +130,28 @@ TEST_F(KeyedShowTest, DrawingOnTheSpriteShows) {
   BeginDrawing(SpriteTarget(1));
   FillBox(0, 0, 3, 3, 0);        // a new hole
   PlotPixel(12, 2, 0xFF0000);    // and a pixel in the stripe
+  FillBox(30, 10, 4, 4, 0xFFFF00);  // opaque pixels of a new colour: the runs stay alike
   EndDrawing();
   showThrice();
   EXPECT_EQ(screenColour(5, 5), 0x0000FF);
   EXPECT_EQ(screenColour(17, 7), 0xFF0000);
+  EXPECT_EQ(screenColour(36, 16), 0xFFFF00);
+  EXPECT_EQ(screenColour(34, 16), 0x00FF00);
+}
+
+TEST_F(KeyedShowTest, ScreenGrabbedIntoTheSpriteShows) {
+  showThrice();
+  ClearFrame(0xFF8000);
+  ASSERT_EQ(GrabScreenToSprite(1, 0, 0, 40, 20, 0), 1);
+  SetSpriteKeyColour(1, 0);
+  showThrice();
+  EXPECT_EQ(screenColour(15, 5), 0xFF8000);  // the stripe is opaque now
+  EXPECT_EQ(screenColour(30, 20), 0xFF8000);
+  ClearFrame(0x123456);
+  ASSERT_EQ(GrabScreenToSprite(1, 0, 0, 40, 20, 0), 1);  // same key, all-new pixels
+  SetSpriteKeyColour(1, 0);
+  showThrice();
+  EXPECT_EQ(screenColour(5, 5), 0x123456);
 }
 
 TEST_F(KeyedShowTest, PixelMemoryWritesShowEvenWhileStillDrawing) {

@@ -1,0 +1,11 @@
+// The row loop of the nearest-neighbour stretch (BlitMode::Stretch).
+#pragma once
+
+#include "graphics/blit.h"
+
+namespace qj {
+
+// Draws a Stretch record with at least one pixel.
+void stretchRows(const BlitRecord& blit);
+
+}  // namespace qj
