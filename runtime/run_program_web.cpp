@@ -3,7 +3,6 @@
 // headless device, with its virtual clock, the script from ?script= and the desktop from
 // ?desktop=, showing every frame it records, so that a page and a recording of the same
 // seed and script show the same pixels.
-#include <random>
 #include <string>
 
 #include "core/runtime_state.h"
@@ -15,24 +14,6 @@
 namespace qj {
 
 namespace {
-
-int runInRealTime(ProgramEntry entry) {
-  std::unique_ptr<Device> real = makeRealDevice();
-  setDevice(real.get());
-  const std::optional<std::uint32_t> seed = real->chosenSeed();
-  startRuntime(seed ? *seed : std::random_device()());
-  int code = 0;
-  try {
-    code = entry();
-  } catch (const ProgramEnded& ended) {
-    code = ended.code;
-  }
-  stopRuntime();
-  real->programEnded(code);
-  setDevice(nullptr);
-  real.reset();
-  return code;
-}
 
 int runAsRecorded(ProgramEntry entry, const VirtualRun& run) {
   HeadlessOptions options;
@@ -58,7 +39,7 @@ int runAsRecorded(ProgramEntry entry, const VirtualRun& run) {
 
 int runProgram(const char*, ProgramEntry entry) {
   if (const std::optional<VirtualRun> run = virtualRunOfPage()) return runAsRecorded(entry, *run);
-  return runInRealTime(entry);
+  return runOnRealDevice(entry);
 }
 
 }  // namespace qj

@@ -10,4 +10,7 @@ namespace qj {
 
 std::unique_ptr<Device> makeRealDevice();
 
+// Runs `entry` on that device and returns its exit code (run_on_real_device.cpp).
+int runOnRealDevice(int (*entry)());
+
 }  // namespace qj

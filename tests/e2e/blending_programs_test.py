@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XSession, wait_exit
+from xsession import XSession, hold, look_until, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 DESKTOP = (1280, 1024)
@@ -21,13 +21,6 @@ def program(name):
     return os.path.join(BIN, name)
 
 
-def hold(session, key, seconds=0.3):
-    """Presses a key as a person does: down for a while, then up."""
-    session.run(["xdotool", "keydown", key])
-    time.sleep(seconds)
-    session.run(["xdotool", "keyup", key])
-
-
 def at(shot, width, x, y):
     """The screenshot's pixel at the centre of picture pixel (x, y) of a screen `width` wide."""
     scale = DESKTOP[0] / width
@@ -36,18 +29,6 @@ def at(shot, width, x, y):
 
 def near(pixel, want, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, want))
-
-
-def look_until(check, seconds=15):
-    """Runs check() until it passes: a busy machine may take a while for a frame."""
-    deadline = time.time() + seconds
-    while True:
-        try:
-            return check()
-        except AssertionError:
-            if time.time() > deadline:
-                raise
-            time.sleep(0.3)
 
 
 class BlendingPrograms(unittest.TestCase):

@@ -11,16 +11,10 @@ import unittest
 
 from PIL import ImageChops
 
-from xsession import XSession, wait_exit
+from xsession import XSession, hold, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 PICTURE = (0, 32, 1280, 992)  # the scaled 4:3 picture on the 1280 x 1024 desktop
-
-
-def hold(session, key, seconds=0.3):
-    session.run(["xdotool", "keydown", key])
-    time.sleep(seconds)
-    session.run(["xdotool", "keyup", key])
 
 
 def active_window(session):

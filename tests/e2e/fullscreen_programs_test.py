@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XSession, wait_exit
+from xsession import XSession, hold, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 DESKTOP = (1280, 1024)
@@ -20,13 +20,6 @@ BAR = 32  # 1280 x 960 centred on 1280 x 1024
 
 def program(name):
     return os.path.join(BIN, name)
-
-
-def hold(session, key, seconds=0.3):
-    """Presses a key as a person does: down for a while, then up."""
-    session.run(["xdotool", "keydown", key])
-    time.sleep(seconds)
-    session.run(["xdotool", "keyup", key])
 
 
 def at(shot, width, height, x, y):

@@ -11,12 +11,11 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from PIL import Image
 
-from xsession import XSession, wait_exit
+from xsession import XSession, hold, look_until, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 QJRECORD = os.path.join(BIN, "qjrecord")
@@ -26,13 +25,6 @@ PICTURE = (0, 32, 1280, 960)  # x, y, width, height of a 4:3 screen on the deskt
 
 def program(name):
     return os.path.join(BIN, name)
-
-
-def hold(session, key, seconds=0.3):
-    """Presses a key as a person does: down for a while, then up."""
-    session.run(["xdotool", "keydown", key])
-    time.sleep(seconds)
-    session.run(["xdotool", "keyup", key])
 
 
 def nearest(index, count, span):
@@ -81,18 +73,6 @@ def frame_on_screen(shot, width, height):
     if bars.strip(b"\0"):
         return None
     return b"".join(small)
-
-
-def look_until(check, seconds=20):
-    """Runs check() until it passes: a busy machine may take a while for a frame."""
-    deadline = time.time() + seconds
-    while True:
-        try:
-            return check()
-        except AssertionError:
-            if time.time() > deadline:
-                raise
-            time.sleep(0.3)
 
 
 def active_window(session):

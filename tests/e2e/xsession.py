@@ -128,3 +128,22 @@ def wait_exit(process, timeout=10):
         process.kill()
         process.wait()
         return None
+
+
+def hold(session, key, seconds=0.3):
+    """Presses a key as a person does: down for a while, then up."""
+    session.run(["xdotool", "keydown", key])
+    time.sleep(seconds)
+    session.run(["xdotool", "keyup", key])
+
+
+def look_until(check, seconds=20):
+    """Runs check() until it passes: a busy machine may take a while for a frame."""
+    deadline = time.time() + seconds
+    while True:
+        try:
+            return check()
+        except AssertionError:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.3)
