@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "bricks_view.h"
-#include "device/headless/script.h"
+#include "headless_test.h"
 #include "quickjolt/numbers.h"
 
 using namespace bricks_view;
@@ -412,10 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BricksPaddle, AtTheRightLimitItsRightEdgeIsAtX798) {
   std::optional<qj::Surface> last;
-  qj::HeadlessOptions options;
-  options.maxFrames = 80;
-  std::string error;
-  ASSERT_TRUE(qj::parseScript("1 down Right", options.script, error));
+  qj::HeadlessOptions options = qjtest::optionsWith("1 down Right", 80);
   options.onFrame = [&](const qj::Frame& f) { last = *f.pixels; };
   qj::runHeadless(bricksMain, std::move(options));
   ASSERT_TRUE(last);

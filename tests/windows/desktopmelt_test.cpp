@@ -6,7 +6,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
-#include "device/headless/script.h"
+#include "headless_test.h"
 #include "graphics/raster.h"
 #include "quickjolt/quickjolt.h"
 
@@ -26,12 +26,10 @@ struct MeltRun {
 MeltRun runMelt(int width, int height, const std::string& script = "",
             qj::Surface picture = qj::Surface()) {
   MeltRun run;
-  qj::HeadlessOptions options;
+  qj::HeadlessOptions options = qjtest::optionsWith(script);
   options.seed = kSeed;
   options.desktop = {width, height, 32, 60};
   options.desktopPicture = std::move(picture);
-  std::string error;
-  EXPECT_TRUE(qj::parseScript(script, options.script, error)) << error;
   options.onFrame = [&](const qj::Frame& f) {
     if (f.pixels) run.frames.push_back(*f.pixels);
     run.left = WindowLeft(0);
@@ -108,10 +106,8 @@ TEST(Desktopmelt, EndsAfterTheFrameInWhichTheFirstDropReachesTheBottom) {
 }
 
 TEST(Desktopmelt, EscapeEndsItWhicheverWindowHasTheFocus) {
-  qj::HeadlessOptions options;
+  qj::HeadlessOptions options = qjtest::optionsWith("3 down Escape\n3 up Escape\n");
   options.desktop = {64, 40, 32, 60};
-  std::string error;
-  ASSERT_TRUE(qj::parseScript("3 down Escape\n3 up Escape\n", options.script, error));
   int frames = 0;
   options.onFrame = [&](const qj::Frame&) {
     ++frames;

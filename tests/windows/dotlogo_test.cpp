@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device/headless/headless_device.h"
-#include "device/headless/script.h"
+#include "headless_test.h"
 #include "quickjolt/quickjolt.h"
 
 int dotlogoMain();
@@ -27,9 +27,7 @@ struct DotlogoRun {
 
 DotlogoRun runDotlogo(const std::string& script) {
   DotlogoRun run;
-  qj::HeadlessOptions options;
-  std::string error;
-  EXPECT_TRUE(qj::parseScript(script, options.script, error)) << error;
+  qj::HeadlessOptions options = qjtest::optionsWith(script);
   options.onFrame = [&](const qj::Frame& f) {
     if (f.pixels) run.frames.push_back(*f.pixels);
     run.left = WindowLeft(0);

@@ -10,7 +10,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
-#include "device/headless/script.h"
+#include "headless_test.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/quickjolt.h"
 
@@ -34,12 +34,9 @@ DoodleRun runDoodle(const std::string& script, int maxFrames, bool keepFrames,
               std::function<void(const qj::Frame&)> extra = nullptr,
               std::optional<std::uint32_t> startTick = std::nullopt) {
   DoodleRun run;
-  qj::HeadlessOptions options;
+  qj::HeadlessOptions options = qjtest::optionsWith(script, maxFrames);
   options.seed = kSeed;
-  options.maxFrames = maxFrames;
   options.startTick = startTick;
-  std::string error;
-  EXPECT_TRUE(qj::parseScript(script, options.script, error)) << error;
   options.onFrame = [&](const qj::Frame& f) {
     if (keepFrames && f.pixels) run.frames.push_back(*f.pixels);
     run.captions.push_back(running().caption(0));
