@@ -26,10 +26,13 @@ struct XSharedImage::XSide {
 
 namespace {
 
-// The visual's pixels are ours as they stand: true colour, the same masks, the same
-// bits a pixel, least significant byte first as this processor stores them.
+// The window's pixels are ours as they stand: the same masks, the same bits a pixel, least
+// significant byte first as this processor stores them. (The window's visual is the one
+// SDL's own image is shown through too: a direct-colour one, as Xvfb's, shows the same.)
 bool sameLayout(const Visual* visual, const XImage* image, PixelFormat format) {
-  if (visual->c_class != TrueColor || image->format != ZPixmap || image->byte_order != LSBFirst) return false;
+  if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || image->format != ZPixmap ||
+      image->byte_order != LSBFirst)
+    return false;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
   return false;
 #endif
