@@ -14,7 +14,8 @@
 // shows the copying path the device falls back to ("ours, copy") and what the program's
 // drawing costs in each (a full write of the frame into its back buffer, private memory
 // or the shared image the server reads). Without a display it says so and ends with 0.
-// QJ_BENCH_ROUNDS and QJ_BENCH_FRAMES set the rounds (9) and frames a run (40).
+// QJ_BENCH_ROUNDS and QJ_BENCH_FRAMES set the rounds (9) and frames a run (40);
+// QJ_BENCH_CASE=TEXT runs only the cases whose name holds TEXT.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -256,7 +257,9 @@ int main() {
   std::printf("%-18s %9s", "case", "memcpy us");
   for (const char* name : kPathNames) std::printf(" %20s", name);
   std::printf(" %20s %20s\n", "draw, ours", "draw, ours copy");
+  const char* only = std::getenv("QJ_BENCH_CASE");
   for (const Case& c : kCases) {
+    if (only && !std::strstr(c.name, only)) continue;
     std::vector<qj::Surface> frames;
     for (int i = 0; i < 4; ++i) {
       frames.push_back(qj::Surface::make(c.width, c.height, c.format));
