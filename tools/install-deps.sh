@@ -8,7 +8,7 @@ packages=(
   # build
   build-essential cmake pkg-config git
   # runtime libraries
-  libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libgtk-3-dev
+  libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libxext-dev libgtk-3-dev
   libncurses-dev
   # the recorder's animated previews
   libwebp-dev

@@ -1,27 +1,39 @@
-// The cost of showing a finished frame, by display path, measured side by side in one
-// run on the display named by DISPLAY: SDL's OpenGL renderer, SDL's software renderer,
-// SDL's window surface with SDL's own scaled blit, and ours (our scaler writing once into
-// the window surface). For an 800 x 600 window shown 1:1 and for full screens of
-// 640 x 480, 800 x 600 (16 and 32 bits) and 1024 x 768 on the whole display, it prints the
-// process CPU time per presented frame (renderer threads included) in microseconds and
-// in memcpys of the displayed frame (the client's side; the X server's copy is its own).
-// Without a display it says so and ends with 0.
+// The cost of showing a finished frame, by display path, measured side by side on the
+// display named by DISPLAY: SDL's OpenGL renderer, SDL's software renderer, SDL's window
+// surface with SDL's own scaled blit, and ours: the runtime's own device, as a program of
+// that shape uses it (a window showing its back buffer, made where the device offers to
+// keep it; a full screen showing its back buffer scaled). For an 800 x 600 window shown
+// 1:1 and full screens of 640 x 480, 800 x 600 (16 and 32 bits) and 1024 x 768 on the
+// whole display it prints the process CPU time per presented frame (renderer threads
+// included) in memcpys of the displayed frame (the client's side; the X server's copy is
+// its own).
+//
+// A shared machine's noise is ±40 % on a single run: the figures are medians over rounds,
+// each round running every path of a case for a short run, in an order that turns from
+// round to round, against a memcpy unit measured in the same round. The window case also
+// shows the copying path the device falls back to ("ours, copy") and what the program's
+// drawing costs in each (a full write of the frame into its back buffer, private memory
+// or the shared image the server reads). Without a display it says so and ends with 0.
+// QJ_BENCH_ROUNDS and QJ_BENCH_FRAMES set the rounds (9) and frames a run (40);
+// QJ_BENCH_CASE=TEXT runs only the cases whose name holds TEXT.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <time.h>
 
 #include "core/surface.h"
-#include "device/sdl/frame_scaler.h"
+#include "device/device.h"
+#include "device/real_device.h"
 
 namespace {
 
-constexpr int kWarmUp = 10;
-constexpr int kFrames = 120;
+constexpr int kWarmUp = 8;
 
 struct Case {
   const char* name;
@@ -38,8 +50,14 @@ const Case kCases[] = {
     {"full 1024x768x32", 1024, 768, qj::PixelFormat::Rgb888, true},
 };
 
-enum class Path { OpenGl, Software, WindowSurface, Ours };
-const char* const kPathNames[] = {"SDL OpenGL", "SDL software", "SDL surface", "ours"};
+enum class Path { OpenGl, Software, WindowSurface, Ours, OursCopy };
+constexpr int kPaths = 5;
+const char* const kPathNames[kPaths] = {"SDL OpenGL", "SDL software", "SDL surface", "ours", "ours, copy"};
+
+int envOr(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
 
 double cpuMicros() {
   timespec ts{};
@@ -57,50 +75,50 @@ void drawFrame(qj::Surface& s, int frame) {
     }
 }
 
-// Opens the window the case shows in and waits until the window manager gave it its size.
-SDL_Window* openWindow(const Case& c) {
-  Uint32 flags = SDL_WINDOW_SHOWN;
-  if (c.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-  SDL_Window* w = SDL_CreateWindow("present bench", 0, 0, c.width, c.height, flags);
-  if (!w) return nullptr;
-  SDL_DisplayMode mode{};
-  SDL_GetDesktopDisplayMode(0, &mode);
-  const int wantW = c.fullScreen ? mode.w : c.width, wantH = c.fullScreen ? mode.h : c.height;
-  for (int i = 0; i < 100; ++i) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {}
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(w, &ww, &wh);
-    if (ww == wantW && wh == wantH && i > 10) break;
+// Lets the window manager map and size a new window (the same wait for every path).
+void settle(qj::Device* device) {
+  for (int i = 0; i < 15; ++i) {
+    if (device) {
+      device->pumpInput();
+    } else {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {}
+    }
     SDL_Delay(10);
   }
-  return w;
 }
 
-// CPU microseconds per presented frame of one path and case; < 0 when the path is missing.
-double measure(Path path, const Case& c, std::vector<qj::Surface>& frames) {
+struct Run {
+  double presentUs = -1;  // CPU per presented frame; < 0: the path is missing
+  double drawUs = -1;     // the program's drawing per frame, where the run measures it
+};
+
+// SDL's own paths: the frames go from the program's memory through SDL.
+Run measureSdl(Path path, const Case& c, const std::vector<qj::Surface>& frames, int count) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, path == Path::OpenGl ? "opengl" : "software");
-  SDL_Window* window = openWindow(c);
-  if (!window) return -1;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (c.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  SDL_Window* window = SDL_CreateWindow("present bench", 0, 0, c.width, c.height, flags);
+  if (!window) return {};
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   const Uint32 sdlFormat = c.format == qj::PixelFormat::Rgb888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
-  if (path == Path::OpenGl || path == Path::Software) {
+  if (path != Path::WindowSurface) {
     renderer = SDL_CreateRenderer(window, -1, path == Path::OpenGl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (renderer) texture = SDL_CreateTexture(renderer, sdlFormat, SDL_TEXTUREACCESS_STREAMING, c.width, c.height);
     if (!texture) {
       if (renderer) SDL_DestroyRenderer(renderer);
       SDL_DestroyWindow(window);
-      return -1;
+      return {};
     }
     if (c.fullScreen) SDL_RenderSetLogicalSize(renderer, c.width, c.height);
   }
-  qj::FrameScaler scaler;
+  settle(nullptr);
   SDL_Surface* paintedOn = nullptr;
   double start = 0;
-  for (int i = 0; i < kWarmUp + kFrames; ++i) {
+  for (int i = 0; i < kWarmUp + count; ++i) {
     if (i == kWarmUp) start = cpuMicros();
     const qj::Surface& frame = frames[static_cast<std::size_t>(i) % frames.size()];
     SDL_Event e;
@@ -115,22 +133,17 @@ double measure(Path path, const Case& c, std::vector<qj::Surface>& frames) {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) break;
-    const qj::PictureRect picture = c.fullScreen ? qj::fitPicture(c.width, c.height, surface->w, surface->h)
-                                                 : qj::PictureRect{0, 0, c.width, c.height};
-    SDL_Rect rect{picture.x, picture.y, picture.width, picture.height};
-    if (path == Path::WindowSurface) {
-      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.storage.data()),
-                                                               frame.width, frame.height, frame.bytesPerPixel() * 8,
-                                                               frame.pitch, sdlFormat);
-      if (surface != paintedOn) SDL_FillRect(surface, nullptr, 0);
-      SDL_BlitScaled(source, nullptr, surface, &rect);
-      SDL_FreeSurface(source);
-    } else {
-      const qj::PixelTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
-                                   surface->pitch, qj::PixelFormat::Rgb888};
-      if (surface != paintedOn) qj::FrameScaler::paintBars(target, picture);
-      scaler.scale(frame, target, picture);
-    }
+    // Aspect kept and centred, as ours.
+    int pw = surface->w, ph = surface->w * c.height / c.width;
+    if (ph > surface->h) ph = surface->h, pw = surface->h * c.width / c.height;
+    SDL_Rect rect = c.fullScreen ? SDL_Rect{(surface->w - pw) / 2, (surface->h - ph) / 2, pw, ph}
+                                 : SDL_Rect{0, 0, c.width, c.height};
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.storage.data()),
+                                                             frame.width, frame.height, frame.bytesPerPixel() * 8,
+                                                             frame.pitch, sdlFormat);
+    if (surface != paintedOn) SDL_FillRect(surface, nullptr, 0);
+    SDL_BlitScaled(source, nullptr, surface, &rect);
+    SDL_FreeSurface(source);
     if (surface != paintedOn) {
       SDL_UpdateWindowSurface(window);
       paintedOn = surface;
@@ -138,18 +151,57 @@ double measure(Path path, const Case& c, std::vector<qj::Surface>& frames) {
       SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     }
   }
-  const double perFrame = (cpuMicros() - start) / kFrames;
+  Run run;
+  run.presentUs = (cpuMicros() - start) / count;
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
-  return perFrame;
+  return run;
+}
+
+// Ours: the runtime's device, called as the runtime calls it for this program shape. A
+// full screen shows its back buffer (the frame) scaled. A window shows its back buffer
+// 1:1: made where the device offers to keep it ("ours", as OpenScreenInWindow makes it),
+// or on the heap ("ours, copy", the path without a shared image); the program draws each
+// frame into it first, timed apart.
+Run measureOurs(qj::Device& device, Path path, const Case& c, const std::vector<qj::Surface>& frames, int count) {
+  const int id = c.fullScreen ? -2 : 1;
+  qj::WindowRequest request;
+  request.width = c.width;
+  request.height = c.height;
+  request.title = "present bench";
+  request.fullScreen = c.fullScreen;
+  if (!device.openWindow(id, request)) return {};
+  qj::Surface back;
+  if (!c.fullScreen) {
+    auto home = path == Path::Ours ? device.sharedPixels(id, c.width, c.height, c.format) : nullptr;
+    back = qj::Surface::make(c.width, c.height, c.format, 0, std::move(home));
+  }
+  settle(&device);
+  double presentUs = 0, drawUs = 0;
+  for (int i = 0; i < kWarmUp + count; ++i) {
+    const bool timed = i >= kWarmUp;
+    const qj::Surface& frame = frames[static_cast<std::size_t>(i) % frames.size()];
+    const double t0 = cpuMicros();
+    if (!c.fullScreen) std::memcpy(back.storage.data(), frame.storage.data(), frame.storage.size());
+    const double t1 = cpuMicros();
+    device.pumpInput();
+    device.showPixels(id, c.fullScreen ? frame : back);
+    const double t2 = cpuMicros();
+    if (timed) drawUs += t1 - t0, presentUs += t2 - t1;
+  }
+  device.closeWindow(id);
+  Run run;
+  run.presentUs = presentUs / count;
+  if (!c.fullScreen) run.drawUs = drawUs / count;
+  return run;
 }
 
 // CPU microseconds of one memcpy of `bytes` between page-aligned buffers (the median).
 double memcpyMicros(std::size_t bytes) {
   qj::AlignedBytes from(bytes, 1), to(bytes, 0);
   std::vector<double> times;
-  for (int i = 0; i < 41; ++i) {
+  for (int i = 0; i < 21; ++i) {
     const double t = cpuMicros();
     std::memcpy(to.data(), from.data(), bytes);
     times.push_back(cpuMicros() - t);
@@ -157,6 +209,28 @@ double memcpyMicros(std::size_t bytes) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+struct Spread {
+  double median = 0, low = 0, high = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+void printFigure(const std::vector<double>& perRound) {
+  if (perRound.empty()) {
+    std::printf(" %20s", "n/a");
+    return;
+  }
+  const Spread s = spreadOf(perRound);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", s.median, s.low, s.high);
+  std::printf(" %20s", text);
 }
 
 }  // namespace
@@ -172,32 +246,51 @@ int main() {
     std::printf("present_bench: skipped: no display (%s)\n", SDL_GetError());
     return 0;
   }
+  const int rounds = envOr("QJ_BENCH_ROUNDS", 9), count = envOr("QJ_BENCH_FRAMES", 40);
+  std::unique_ptr<qj::Device> device = qj::makeRealDevice();
   SDL_DisplayMode mode{};
   SDL_GetDesktopDisplayMode(0, &mode);
-  std::printf("display %dx%d, %d frames a case; CPU us per presented frame (memcpys of the displayed frame)\n",
-              mode.w, mode.h, kFrames);
-  std::printf("%-18s %10s", "case", "memcpy us");
-  for (const char* name : kPathNames) std::printf(" %22s", name);
-  std::printf("\n");
+  std::printf("display %dx%d; %d rounds of %d frames a path; CPU per presented frame in memcpys of the displayed\n"
+              "frame: median (lowest-highest) of the rounds; draw: the program's full write of a frame into its\n"
+              "back buffer, in the same unit\n",
+              mode.w, mode.h, rounds, count);
+  std::printf("%-18s %9s", "case", "memcpy us");
+  for (const char* name : kPathNames) std::printf(" %20s", name);
+  std::printf(" %20s %20s\n", "draw, ours", "draw, ours copy");
+  const char* only = std::getenv("QJ_BENCH_CASE");
   for (const Case& c : kCases) {
+    if (only && !std::strstr(c.name, only)) continue;
     std::vector<qj::Surface> frames;
     for (int i = 0; i < 4; ++i) {
       frames.push_back(qj::Surface::make(c.width, c.height, c.format));
       drawFrame(frames.back(), i);
     }
     const int shownW = c.fullScreen ? mode.w : c.width, shownH = c.fullScreen ? mode.h : c.height;
-    const double unit = memcpyMicros(static_cast<std::size_t>(shownW) * shownH * 4);
-    std::printf("%-18s %10.0f", c.name, unit);
-    for (Path path : {Path::OpenGl, Path::Software, Path::WindowSurface, Path::Ours}) {
-      const double us = measure(path, c, frames);
-      if (us < 0)
-        std::printf(" %22s", "n/a");
-      else
-        std::printf(" %13.0f (%5.2fx)", us, us / unit);
-      std::fflush(stdout);
+    const std::size_t unitBytes = static_cast<std::size_t>(shownW) * shownH * 4;
+    std::vector<double> units, figures[kPaths], draws[kPaths];
+    for (int r = 0; r < rounds; ++r) {
+      const double unit = memcpyMicros(unitBytes);
+      units.push_back(unit);
+      for (int k = 0; k < kPaths; ++k) {
+        const auto path = static_cast<Path>((k + r) % kPaths);
+        const int p = static_cast<int>(path);
+        if (path == Path::OursCopy && c.fullScreen) continue;  // one path for a full screen
+        const Run run = path == Path::Ours || path == Path::OursCopy ? measureOurs(*device, path, c, frames, count)
+                                                                     : measureSdl(path, c, frames, count);
+        if (run.presentUs >= 0) figures[p].push_back(run.presentUs / unit);
+        if (run.drawUs >= 0) draws[p].push_back(run.drawUs / unit);
+      }
+    }
+    std::printf("%-18s %9.0f", c.name, spreadOf(units).median);
+    for (const auto& f : figures) printFigure(f);
+    if (!c.fullScreen) {
+      printFigure(draws[static_cast<int>(Path::Ours)]);
+      printFigure(draws[static_cast<int>(Path::OursCopy)]);
     }
     std::printf("\n");
+    std::fflush(stdout);
   }
+  device.reset();
   SDL_Quit();
   return 0;
 }

@@ -6,8 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "core/pixel_home.h"
 
 namespace qj {
 
@@ -24,29 +29,44 @@ inline constexpr std::size_t kKeptFrameBytes = 32 << 20;
 void* takeFrameBlock(std::size_t bytes);
 void giveBackFrameBlock(void* block, std::size_t bytes);
 
+// An allocator may be given a PixelHome: storage of exactly the home's size is then made
+// in it. The home goes along when storage is moved, never when it is copied (a copy of a
+// surface lives on the heap).
 template <class T>
 struct AlignedAllocator {
   using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using is_always_equal = std::false_type;
+
   AlignedAllocator() = default;
+  explicit AlignedAllocator(std::shared_ptr<PixelHome> pixelHome) : home(std::move(pixelHome)) {}
   template <class U>
-  AlignedAllocator(const AlignedAllocator<U>&) {}
+  AlignedAllocator(const AlignedAllocator<U>& other) : home(other.home) {}  // NOLINT: rebinding
 
   static constexpr std::align_val_t alignmentFor(std::size_t bytes) {
     return std::align_val_t{bytes >= kFrameSizedBytes ? kFramePageAlignment : kPixelRowAlignment};
   }
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
+    if (home)
+      if (std::uint8_t* inHome = home->occupy(bytes)) return reinterpret_cast<T*>(inHome);
     if (bytes >= kFrameSizedBytes) return static_cast<T*>(takeFrameBlock(bytes));
     return static_cast<T*>(::operator new(bytes, alignmentFor(bytes)));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
+    if (home && reinterpret_cast<std::uint8_t*>(p) == home->bytes()) return home->vacate();
     if (bytes >= kFrameSizedBytes) return giveBackFrameBlock(p, bytes);
     ::operator delete(p, alignmentFor(bytes));
   }
+  AlignedAllocator select_on_container_copy_construction() const { return AlignedAllocator(); }
 
   template <class U>
-  bool operator==(const AlignedAllocator<U>&) const { return true; }
+  bool operator==(const AlignedAllocator<U>& other) const { return home == other.home; }
+
+  std::shared_ptr<PixelHome> home;  // empty: the heap
 };
 
 using AlignedBytes = std::vector<std::uint8_t, AlignedAllocator<std::uint8_t>>;

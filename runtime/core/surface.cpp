@@ -1,8 +1,11 @@
 #include "core/surface.h"
 
+#include <utility>
+
 namespace qj {
 
-Surface Surface::make(int width, int height, PixelFormat format, int rowPadding) {
+Surface Surface::make(int width, int height, PixelFormat format, int rowPadding,
+                      std::shared_ptr<PixelHome> home) {
   Surface s;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
       rowPadding < 0 || rowPadding > 4096)
@@ -13,6 +16,7 @@ Surface Surface::make(int width, int height, PixelFormat format, int rowPadding)
   // Rows start on whole 32-bit words, as on any display surface, so that pixels are
   // always naturally aligned: padding is rounded up to a multiple of four bytes.
   s.pitch = width * s.bytesPerPixel() + (rowPadding + 3) / 4 * 4;
+  if (home) s.storage = AlignedBytes(AlignedAllocator<std::uint8_t>(std::move(home)));
   s.storage.assign(static_cast<std::size_t>(s.pitch) * height, 0);
   return s;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/aligned_bytes.h"
@@ -22,8 +23,10 @@ struct Surface {
   PixelFormat format = PixelFormat::Rgb888;
   AlignedBytes storage;  // starts on 64 bytes; a whole frame on a page
 
-  // A black surface; false-y (empty) when the size is not 1..16384 on each axis.
-  static Surface make(int width, int height, PixelFormat format, int rowPadding = 0);
+  // A black surface; false-y (empty) when the size is not 1..16384 on each axis. With a
+  // home of exactly its size, its pixels live there (see PixelHome).
+  static Surface make(int width, int height, PixelFormat format, int rowPadding = 0,
+                      std::shared_ptr<PixelHome> home = nullptr);
 
   bool empty() const { return width <= 0 || height <= 0; }
   int bytesPerPixel() const { return format == PixelFormat::Rgb888 ? 4 : 2; }

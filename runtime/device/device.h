@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,15 @@ class Device {
   virtual void setCaption(int id, const std::string& title) = 0;
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
   virtual void showPixels(int id, const Surface& pixels) = 0;
+  // Memory for a surface of width x height in `format` that window `id` is to show as it
+  // stands (its client area, a screen over all of it). Where the window system reads a
+  // client's memory in place (an X shared-memory image), showPixels of a surface made in
+  // it copies nothing; empty: the surface lives on the heap. The surface keeps its
+  // content across presents either way.
+  virtual std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) {
+    (void)id, (void)width, (void)height, (void)format;
+    return nullptr;
+  }
   // A present of full screen `id` while it is in the background: nothing is shown (the
   // headless device still counts it as a frame).
   virtual void presentHidden(int id) { (void)id; }

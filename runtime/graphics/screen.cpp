@@ -1,6 +1,8 @@
 // Screens and the frame cycle: opening, clearing, presenting at the frame rate.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "device/device.h"
 #include "graphics/graphics_state.h"
@@ -20,8 +22,9 @@ std::uint64_t frameRatePeriod(const Screen& screen) {
   return 1'000'000 / (static_cast<std::uint64_t>(screen.frameRate) + 1) + 1;
 }
 
-bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format) {
-  Surface back = Surface::make(width, height, format, device().screenRowPadding());
+bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
+                    std::shared_ptr<PixelHome> home = nullptr) {
+  Surface back = Surface::make(width, height, format, device().screenRowPadding(), std::move(home));
   if (back.empty()) return false;
   int number = 0;
   screen.backEntry = surfaces().create(HandleKind::ScreenBack, number);
@@ -126,7 +129,13 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   if (screen.open || host.kind != HandleKind::Window || !surfaces().find(host.kind, host.number))
     return 0;
   const int number = host.number;
-  if (!makeBackBuffer(screen, width, height, PixelFormat::Rgb888)) return 0;
+  // A screen over the whole client area is what the window shows (presentInWindow): where
+  // the window system can read it in place, it lives there and a present copies nothing.
+  const Surface& client = surfaces().find(host.kind, number)->pixels;
+  std::shared_ptr<PixelHome> home;
+  if (x == 0 && y == 0 && width == client.width && height == client.height)
+    home = device().sharedPixels(number, width, height, PixelFormat::Rgb888);
+  if (!makeBackBuffer(screen, width, height, PixelFormat::Rgb888, std::move(home))) return 0;
   screen.open = true;
   screen.hostWindow = number;
   screen.deviceWindow = number;

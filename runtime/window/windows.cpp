@@ -41,6 +41,9 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
     windows().drop(number);
     return 0;
   }
+  // Where the window system can read the client area in place, it lives there.
+  if (auto home = device().sharedPixels(number, width, height, PixelFormat::Rgb888))
+    client = Surface::make(width, height, PixelFormat::Rgb888, 0, std::move(home));
   setWindowPainter(&showWindow);
   SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
   area->pixels = std::move(client);

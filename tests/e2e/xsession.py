@@ -12,8 +12,9 @@ from PIL import Image
 
 
 class XSession:
-    def __init__(self, width=1280, height=1024, depth=24, window_manager=True):
+    def __init__(self, width=1280, height=1024, depth=24, window_manager=True, server_args=()):
         self.size = (width, height, depth)
+        self.server_args = list(server_args)  # more Xvfb arguments (-extension NAME to leave one out)
         self.window_manager = window_manager
         self.processes = []
         self.env = dict(os.environ)
@@ -24,7 +25,7 @@ class XSession:
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x{depth}",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", *self.server_args],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         self.processes.append(xvfb)

@@ -14,6 +14,7 @@
 #include <thread>
 #include <sys/resource.h>
 #include <utility>
+#include <vector>
 #include <sched.h>
 #include <time.h>
 
@@ -22,6 +23,7 @@
 #include "device/sdl/frame_scaler.h"
 #include "device/sdl/present_stats.h"
 #include "device/sdl/scan_codes.h"
+#include "device/sdl/x_shared_image.h"
 #include "device/sdl/x_window_watch.h"
 #include "device/x11/x11_desktop.h"
 
@@ -50,7 +52,9 @@ std::string latin1OfUtf8(const char* utf8) {
 
 // The display path: each frame is written once, by our scaler, straight into the window
 // system's own pixels (SDL's window surface, on X11 a shared-memory image), and handed
-// to the window system. No GPU API is in between: the pixels shown are the frame's.
+// to the window system. No GPU API is in between: the pixels shown are the frame's. A
+// window's surface that lives in a shared image of its own (sharedPixels) is not written
+// at all: it is handed over as it stands.
 struct SdlWindow {
   SDL_Window* window = nullptr;
   unsigned long xWindow = 0;  // on X11, to know it when it is destroyed from outside
@@ -65,6 +69,9 @@ struct SdlWindow {
   std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
   Surface staging;  // for a window surface in a format of neither kind we write
   std::uint64_t retraceDue = 0;  // the deadline of the next retrace-paced present
+  // The shared images of the window's surfaces, and the one its last present showed.
+  std::vector<std::shared_ptr<XSharedImage>> sharedImages;
+  XSharedImage* shownShared = nullptr;
 };
 
 // Bits per pixel as the display reports them: 15, 16, 24 (three bytes a pixel) or 32.
@@ -102,6 +109,8 @@ class SdlDevice final : public Device {
         dialogs_(std::make_unique<ScreenAwareDialogs>(*this, makeDesktopDialogs())) {
     const char* stats = std::getenv("QJ_STATS");
     if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>();
+    const char* shared = std::getenv("QJ_SHARED_PIXELS");
+    sharedPixelsOff_ = shared && std::strcmp(shared, "0") == 0;
   }
 
   ~SdlDevice() override {
@@ -192,6 +201,7 @@ class SdlDevice final : public Device {
       // to unmap it, which never comes for a window that is gone: leave it to the end of
       // the process, which closes the connection.
       keepVideoToTheEnd_ = true;
+      detachShared(it->second);
       windows_.erase(it);
       return;
     }
@@ -203,6 +213,22 @@ class SdlDevice final : public Device {
   void setCaption(int id, const std::string& title) override {
     auto it = windows_.find(id);
     if (it != windows_.end()) SDL_SetWindowTitle(it->second.window, title.c_str());
+  }
+
+  std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || it->second.lost || it->second.fullScreen || sharedPixelsOff_) return nullptr;
+    SdlWindow& w = it->second;
+    // The images whose surfaces are gone go with them.
+    std::erase_if(w.sharedImages, [&](const std::shared_ptr<XSharedImage>& image) {
+      if (image.use_count() > 1 || image->occupied()) return false;
+      if (w.shownShared == image.get()) w.shownShared = nullptr;
+      image->detach();
+      return true;
+    });
+    auto image = makeXSharedImage(w.window, width, height, format);
+    if (image) w.sharedImages.push_back(image);
+    return image;
   }
 
   void showPixels(int id, const Surface& pixels) override {
@@ -412,13 +438,37 @@ class SdlDevice final : public Device {
   }
 
   static void destroy(SdlWindow& w) {
+    detachShared(w);
     if (w.window) SDL_DestroyWindow(w.window);
     w = SdlWindow();
+  }
+
+  // The server lets go of the window's shared images; surfaces living in them keep their
+  // memory (as ordinary memory from now on).
+  static void detachShared(SdlWindow& w) {
+    for (auto& image : w.sharedImages) image->detach();
+    w.sharedImages.clear();
+    w.shownShared = nullptr;
+  }
+
+  // A surface living in one of the window's shared images is shown as it stands.
+  static bool presentShared(SdlWindow& w, const Surface& pixels) {
+    if (w.fullScreen) return false;
+    for (auto& image : w.sharedImages)
+      if (image->holds(pixels)) {
+        if (!image->put()) return false;
+        w.shownShared = image.get();
+        w.shown = true;
+        return true;
+      }
+    return false;
   }
 
   // Writes the frame into the window surface (scaled for a full screen, 1:1 from the
   // top-left for a window) and hands the changed part to the window system.
   static bool present(SdlWindow& w, const Surface& pixels) {
+    if (presentShared(w, pixels)) return true;
+    w.shownShared = nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface || !surface->pixels) return false;
     PixelTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
@@ -459,7 +509,9 @@ class SdlDevice final : public Device {
 
   // Shows the window's last picture again (its content stays when it is uncovered).
   static void showAgain(SdlWindow& w) {
-    if (w.lost || !w.shown || SDL_UpdateWindowSurface(w.window) == 0) return;
+    if (w.lost || !w.shown) return;
+    if (w.shownShared && w.shownShared->put()) return;
+    if (SDL_UpdateWindowSurface(w.window) == 0) return;
     // The window surface went with a change of size: black until the next frame.
     w.shown = false;
     w.barsPaintedOn = nullptr;
@@ -572,6 +624,7 @@ class SdlDevice final : public Device {
   std::unique_ptr<DialogDevice> dialogs_;
   bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
   std::unique_ptr<PresentStats> stats_;  // with QJ_STATS=1
+  bool sharedPixelsOff_ = false;  // QJ_SHARED_PIXELS=0: every present copies, as over a remote display
 };
 
 }  // namespace

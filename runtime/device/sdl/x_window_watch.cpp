@@ -16,6 +16,7 @@ namespace {
 // Xlib calls its error handler with no context of ours: the state is the process's.
 std::array<unsigned long, 16> lostWindows{};
 std::size_t lostCount = 0;
+unsigned long errorCount = 0;
 
 void noteLost(unsigned long xWindow) {
   if (xWindow == 0 || xWindowLost(xWindow)) return;
@@ -29,6 +30,7 @@ XErrorHandler previousHandler = nullptr;
 
 int takeXError(Display* display, XErrorEvent* error) {
   if (display != watchedDisplay) return previousHandler ? previousHandler(display, error) : 0;
+  ++errorCount;
   // A request on a window that is gone: that window is lost. Any other error of ours
   // is no reason to end a program that can go on showing its frames.
   if (error->error_code == BadWindow || error->error_code == BadDrawable) noteLost(error->resourceid);
@@ -79,6 +81,8 @@ void takeXErrors() {
   if (watchedDisplay) XSync(watchedDisplay, False);
 #endif
 }
+
+unsigned long xErrorCount() { return errorCount; }
 
 bool xWindowLost(unsigned long xWindow) {
   const std::size_t n = std::min(lostCount, lostWindows.size());

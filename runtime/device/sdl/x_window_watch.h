@@ -20,6 +20,9 @@ void noteXEvent(const SDL_Event& event);
 // Waits for the answers to every request made so far, so that their errors come to us
 // (before SDL gives the connection back to Xlib's handler on its way out).
 void takeXErrors();
+// How many X errors of SDL's display connection came so far (a request's failure shows
+// as a change across a wait for its answer).
+unsigned long xErrorCount();
 // True when `xWindow` was destroyed, or a request on it failed as on a destroyed window.
 bool xWindowLost(unsigned long xWindow);
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "core/pixel_home.h"
 #include "core/surface.h"
 
 using qj::AlignedBytes;
@@ -37,4 +40,55 @@ TEST(FrameBlocks, ASurfaceOnAKeptBlockStartsBlack) {
   const qj::Surface s = qj::Surface::make(640, 480, qj::PixelFormat::Rgb888);
   ASSERT_EQ(s.storage.data(), used);
   for (std::uint8_t b : s.storage) ASSERT_EQ(b, 0);
+}
+
+// Pixel homes: a surface made with a home of its size lives in it; a copy of it lives on
+// the heap (two surfaces in one home would draw over each other); a move takes the home
+// along; the home is free again when its surface goes, and a surface of another size
+// never takes it.
+namespace {
+
+class BufferHome final : public qj::PixelHome {
+ public:
+  explicit BufferHome(std::size_t size) : PixelHome(buffer_.data(), size) {}
+
+ private:
+  alignas(4096) std::array<std::uint8_t, 64 * 48 * 4> buffer_{};
+};
+
+}  // namespace
+
+TEST(PixelHomes, ASurfaceLivesInItsHomeAndCopiesLiveOnTheHeap) {
+  auto home = std::make_shared<BufferHome>(64 * 48 * 4);
+  qj::Surface shown = qj::Surface::make(64, 48, qj::PixelFormat::Rgb888, 0, home);
+  ASSERT_EQ(shown.storage.data(), home->bytes());
+  EXPECT_TRUE(home->occupied());
+  std::memset(shown.storage.data(), 0x5A, shown.storage.size());
+
+  // A second surface of the same size asking for the occupied home gets the heap.
+  const qj::Surface second = qj::Surface::make(64, 48, qj::PixelFormat::Rgb888, 0, home);
+  EXPECT_NE(second.storage.data(), home->bytes());
+
+  qj::Surface copy = shown;  // as a program's saved picture
+  EXPECT_NE(copy.storage.data(), home->bytes());
+  EXPECT_EQ(copy.storage, shown.storage);
+
+  // Copied over in place (a composed picture of the same size every frame): the target
+  // stays where it is, and the home keeps the surface living in it.
+  copy.storage[0] = 1;
+  shown = copy;
+  EXPECT_EQ(shown.storage.data(), home->bytes());
+  EXPECT_EQ(shown.storage[0], 1);
+
+  qj::Surface moved = std::move(shown);  // into the screen's table entry
+  EXPECT_EQ(moved.storage.data(), home->bytes());
+  EXPECT_TRUE(home->occupied());
+  moved = qj::Surface::make(32, 48, qj::PixelFormat::Rgb888);  // replaced by another size
+  EXPECT_FALSE(home->occupied());
+
+  const qj::Surface other = qj::Surface::make(32, 24, qj::PixelFormat::Rgb888, 0, home);
+  EXPECT_NE(other.storage.data(), home->bytes());
+  const qj::Surface again = qj::Surface::make(64, 48, qj::PixelFormat::Rgb888, 0, home);
+  EXPECT_EQ(again.storage.data(), home->bytes());
+  for (std::uint8_t b : again.storage) ASSERT_EQ(b, 0);  // black, as every new surface
 }
