@@ -106,7 +106,7 @@ QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const
       r.du = du;
       r.dv = dv;
     }
-    for (int i = 0; i < found; ++i) row(rows[i], context);
+    row(rows, found, context);
   }
 }
 
