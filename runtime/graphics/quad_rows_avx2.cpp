@@ -59,13 +59,15 @@ struct Stride {
   s = added(s.low, s.high, d.eightLow, d.eightHighPlusOne);
 }
 
-// Nearest samples of a solid texture faded over 0x00RRGGBB pixels: each channel
-// (s alpha + d (255 - alpha)) / 255 rounded, on 16-bit lanes, where x / 255 rounded is
-// ((x + 128) x 257) >> 16 for x up to 65025; transparent texels leave their pixels.
-[[gnu::target("avx2")]] void row888NearestFade(const QuadRow* rows, int count, const QuadRowContext& c) {
+// Nearest samples of a solid texture over 0x00RRGGBB pixels, copied (Opaque) or faded:
+// each channel (s alpha + d (255 - alpha)) / 255 rounded, on 16-bit lanes, where x / 255
+// rounded is ((x + 128) x 257) >> 16 for x up to 65025. Transparent texels leave their
+// pixels. Other textures take the portable loops.
+template <QuadBlend blend>
+[[gnu::target("avx2")]] void row888NearestSolid(const QuadRow* rows, int count, const QuadRowContext& c) {
   const QuadTexture& t = *c.texture;
-  if (t.uniform) {
-    quadRowFunction(PixelFormat::Rgb888, QuadFilter::Nearest, QuadBlend::Fade, QuadRowCode::Portable)(rows, count, c);
+  if (t.uniform || !t.solid) {
+    quadRowFunction(PixelFormat::Rgb888, QuadFilter::Nearest, blend, QuadRowCode::Portable)(rows, count, c);
     return;
   }
   if (count <= 0) return;
@@ -99,13 +101,17 @@ struct Stride {
       const int left = r.count - done;
       const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lanes);
       const __m256i d = left >= 8 ? _mm256_loadu_si256(at) : _mm256_maskload_epi32(reinterpret_cast<int*>(at), inRow);
-      const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), sourceWeight),
-                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), pixelWeight));
-      const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), sourceWeight),
-                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), pixelWeight));
-      const __m256i blended = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(low, half), by257),
-                                                  _mm256_mulhi_epu16(_mm256_add_epi16(high, half), by257));
-      const __m256i out = _mm256_blendv_epi8(d, _mm256_and_si256(blended, colour), _mm256_srai_epi32(s, 31));
+      __m256i covered = _mm256_and_si256(s, colour);
+      if constexpr (blend == QuadBlend::Fade) {
+        const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), sourceWeight),
+                                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), pixelWeight));
+        const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), sourceWeight),
+                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), pixelWeight));
+        covered = _mm256_and_si256(_mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(low, half), by257),
+                                                       _mm256_mulhi_epu16(_mm256_add_epi16(high, half), by257)),
+                                   colour);
+      }
+      const __m256i out = _mm256_blendv_epi8(d, covered, _mm256_srai_epi32(s, 31));
       if (left >= 8)
         _mm256_storeu_si256(at, out);
       else
@@ -126,8 +132,9 @@ const bool kAvx2 = hasAvx2();
 
 QuadRowFunction quadRowFunctionAvx2(PixelFormat format, QuadFilter filter, QuadBlend blend) {
   if (!kAvx2) return nullptr;
-  if (format == PixelFormat::Rgb888 && filter == QuadFilter::Nearest && blend == QuadBlend::Fade)
-    return row888NearestFade;
+  if (format != PixelFormat::Rgb888 || filter != QuadFilter::Nearest) return nullptr;
+  if (blend == QuadBlend::Fade) return row888NearestSolid<QuadBlend::Fade>;
+  if (blend == QuadBlend::Opaque) return row888NearestSolid<QuadBlend::Opaque>;
   return nullptr;
 }
 
