@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/multiversion.h"
 #include "graphics/quad_opaque.h"
 #include "graphics/quad_rows.h"
+#include "graphics/quad_spans.h"
 
 namespace qj {
 
 namespace {
-
-using i64 = std::int64_t;
-
-constexpr double kFixedOne = 4294967296.0;
-
-i64 toFixed(double v) {
-  const double scaled = std::floor(v * kFixedOne + 0.5);
-  return static_cast<i64>(std::clamp(scaled, -4.0e18, 4.0e18));
-}
 
 using TextureMap = QuadTextureMap;
 
@@ -43,71 +34,37 @@ bool mapThrough(const QuadPoint (&d)[3], const QuadPoint (&t)[3], TextureMap& m)
 
 // ---- Coverage ------------------------------------------------------------------------
 
-// An edge of the outline, holding its upper end and not its lower one, so that a row
-// through a corner meets the outline once per side.
-struct Edge {
-  double ax, ay, dx, dy;  // one end, and the other end less it
-  double top, bottom;     // the rows' centres it meets: top <= yc < bottom
-};
-
 // Every row of the convex polygon p[0..n-1] on the surface: the pixels whose centres lie
 // inside, with the texture map applied at the first one, less those `cut` (when given)
 // shows to take only transparent texels. Rows are worked out a batch at a time before any
 // is drawn, so that the processor overlaps their divisions.
-QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const TextureMap& m,
-                                 QuadRowFunction row, const QuadRowContext& context,
-                                 const QuadSpanCut* cut) {
-  Edge edges[4];
+void drawPolygon(Surface& dest, const QuadPoint* p, int n, const TextureMap& m, QuadRowFunction row,
+                 const QuadRowContext& context, const QuadSpanCut* cut) {
+  QuadPolygon polygon{};
   double top = p[0].y, bottom = p[0].y;
   for (int i = 0; i < n; ++i) {
     const QuadPoint& a = p[i];
     const QuadPoint& b = p[(i + 1) % n];
-    edges[i] = Edge{a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
+    polygon.edges[i] = QuadEdge{a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
     top = std::min(top, a.y);
     bottom = std::max(bottom, a.y);
   }
-  const double h = dest.height, w = dest.width;
-  const int y0 = static_cast<int>(std::clamp(std::ceil(top - 0.5), 0.0, h));
-  const int y1 = static_cast<int>(std::clamp(std::ceil(bottom - 0.5), 0.0, h));
-  const i64 du = toFixed(m.ux), dv = toFixed(m.vx);
-  const int bytesPerPixel = dest.bytesPerPixel();
+  polygon.edgeCount = n;
+  polygon.map = m;
+  polygon.cut = cut;
+  polygon.width = dest.width;
+  polygon.height = dest.height;
+  polygon.du = quadFixedOf(m.ux);
+  polygon.dv = quadFixedOf(m.vx);
+  polygon.pixels = dest.storage.data();
+  polygon.pitch = static_cast<std::size_t>(dest.pitch);
+  polygon.bytesPerPixel = dest.bytesPerPixel();
+  const int y0 = static_cast<int>(std::clamp(std::ceil(top - 0.5), 0.0, polygon.height));
+  const int y1 = static_cast<int>(std::clamp(std::ceil(bottom - 0.5), 0.0, polygon.height));
   constexpr int kBatch = 32;
   QuadRow rows[kBatch];
-  for (int batchStart = y0; batchStart < y1; batchStart += kBatch) {
-    int found = 0;
-    for (int y = batchStart; y < std::min(y1, batchStart + kBatch); ++y) {
-      const double yc = y + 0.5;
-      double left = INFINITY, right = -INFINITY;
-      for (int i = 0; i < n; ++i) {
-        const Edge& e = edges[i];
-        if (e.top <= yc && yc < e.bottom) {
-          const double x = e.ax + (yc - e.ay) * e.dx / e.dy;
-          left = std::min(left, x);
-          right = std::max(right, x);
-        }
-      }
-      if (!(left < right)) continue;
-      const double x0 = std::clamp(std::ceil(left - 0.5), 0.0, w);
-      const double x1 = std::clamp(std::ceil(right - 0.5), 0.0, w);
-      if (!(x0 < x1)) continue;
-      double first = x0, end = x1;
-      if (cut && !cutQuadSpan(*cut, yc, first, end)) continue;
-      // The samples are stepped from the polygon's first pixel, cut or not, so that the
-      // pixels drawn take the texels they would take uncut.
-      const double xc = x0 + 0.5;
-      const auto skipped = static_cast<std::uint64_t>(first - x0);
-      QuadRow& r = rows[found++];
-      r.dest = dest.row(y) + static_cast<i64>(first) * bytesPerPixel;
-      r.count = static_cast<int>(end - first);
-      r.u = static_cast<i64>(static_cast<std::uint64_t>(toFixed(m.ux * xc + m.uy * yc + m.u0)) +
-                             skipped * static_cast<std::uint64_t>(du));
-      r.v = static_cast<i64>(static_cast<std::uint64_t>(toFixed(m.vx * xc + m.vy * yc + m.v0)) +
-                             skipped * static_cast<std::uint64_t>(dv));
-      r.du = du;
-      r.dv = dv;
-    }
-    for (int i = 0; i < found; ++i) row(rows[i], context);
-  }
+  for (int batchStart = y0; batchStart < y1; batchStart += kBatch)
+    row(rows, quadPolygonRows(polygon, batchStart, std::min(y1, batchStart + kBatch), rows), context);
 }
 
 // How rows under map `m` are cut to the texture's visible texels; null when they are
@@ -116,7 +73,7 @@ QJ_MULTIVERSION void drawPolygon(Surface& dest, const QuadPoint* p, int n, const
 const QuadSpanCut* spanCutOf(const Surface& dest, const QuadTexture& t, QuadFilter filter,
                              const TextureMap& m, QuadSpanCut& cut) {
   if (!t.opaque || t.opaque->whole || t.uniform) return nullptr;
-  if (filter == QuadFilter::Bilinear && toFixed(m.vx) == 0) return nullptr;
+  if (filter == QuadFilter::Bilinear && quadFixedOf(m.vx) == 0) return nullptr;
   if (!quadSpanCutOf(*t.opaque, filter, m, dest.width, dest.height, cut)) return nullptr;
   return &cut;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/multiversion.h"
+#include "graphics/quad_rows_avx2.h"
 
 namespace qj {
 
@@ -268,9 +269,11 @@ template <class Dest, QuadFilter filter, QuadBlend blend>
   }
 }
 
-// Each row function is one variant-picked call that holds its whole row loop.
-#define QJ_ROW_FUNCTION(name, Dest, filter, blend) \
-  QJ_MULTIVERSION void name(const QuadRow& r, const QuadRowContext& c) { drawRow<Dest, filter, blend>(r, c); }
+// Each row function is one variant-picked call that holds its whole row loops.
+#define QJ_ROW_FUNCTION(name, Dest, filter, blend)                                  \
+  QJ_MULTIVERSION void name(const QuadRow* rows, int count, const QuadRowContext& c) { \
+    for (int i = 0; i < count; ++i) drawRow<Dest, filter, blend>(rows[i], c);        \
+  }
 QJ_ROW_FUNCTION(row888NearestOpaque, Pixels888, QuadFilter::Nearest, QuadBlend::Opaque)
 QJ_ROW_FUNCTION(row888NearestOver, Pixels888, QuadFilter::Nearest, QuadBlend::Over)
 QJ_ROW_FUNCTION(row888NearestFactored, Pixels888, QuadFilter::Nearest, QuadBlend::Factored)
@@ -320,7 +323,9 @@ QuadFactors quadFactorsOf(const QuadStyle& style) {
   return f;
 }
 
-QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend) {
+QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend, QuadRowCode code) {
+  if (code == QuadRowCode::Fastest)
+    if (const QuadRowFunction f = quadRowFunctionAvx2(format, filter, blend)) return f;
   return kRowFunctions[format == PixelFormat::Rgb888 ? 0 : 1][filter == QuadFilter::Nearest ? 0 : 1]
                       [static_cast<int>(blend)];
 }

@@ -52,8 +52,13 @@ struct QuadRowContext {
   QuadRowMixes* mixes;  // null: no mixes kept
 };
 
-using QuadRowFunction = void (*)(const QuadRow&, const QuadRowContext&);
-QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend);
+// Draws rows[0..count-1], rows of one polygon, in order.
+using QuadRowFunction = void (*)(const QuadRow* rows, int count, const QuadRowContext&);
+// Which loops a row function may take: the fastest this processor runs, or the portable
+// ones that every build has (the others must give their pixels exactly).
+enum class QuadRowCode : std::uint8_t { Fastest, Portable };
+QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend,
+                                QuadRowCode code = QuadRowCode::Fastest);
 
 // Pixel rules, shared with the texel preparation.
 std::uint32_t quadLoad565(std::uint16_t pixel);
