@@ -133,8 +133,9 @@ TEST(QuadRows, LoopsWriteOnlyTheirRowsPixels) {
     for (std::size_t i = 0; i < line.rows.size(); ++i) {
       const std::size_t rowBytes = std::size_t(kRows[i].count) * bpp;
       const bool drawn = i % 2 == 0;
-      if (!drawn)
+      if (!drawn) {
         EXPECT_EQ(std::memcmp(&line.bytes[at], &before[at], rowBytes), 0) << target.name << ", " << kRows[i].name;
+      }
       at += rowBytes;
       EXPECT_EQ(std::memcmp(&line.bytes[at], &before[at], bpp), 0) << target.name << ", guard after " << kRows[i].name;
       at += bpp;
