@@ -7,3 +7,14 @@
 #else
 #define QJ_MULTIVERSION
 #endif
+
+// Whether this processor runs AVX2, for the loops written by hand for it (picked once, at
+// start-up, beside their portable forms).
+inline bool processorHasAvx2() {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}

@@ -1,5 +1,7 @@
 #include "files/latin1_decoder.h"
 
+#include "core/multiversion.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -32,11 +34,7 @@ __attribute__((target("avx2"))) std::size_t asciiRunEndWide(const unsigned char*
   return asciiRunEndPlain(p, i, n);
 }
 
-bool hasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool kWide = hasAvx2();
+const bool kWide = processorHasAvx2();
 #endif
 
 }  // namespace

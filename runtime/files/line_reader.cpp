@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/multiversion.h"
+
 namespace qj {
 
 namespace {
@@ -52,11 +54,7 @@ __attribute__((target("avx2"))) void markLineEndsWide(const char* p, std::size_t
   }
 }
 
-bool hasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool kWide = hasAvx2();
+const bool kWide = processorHasAvx2();
 #endif
 
 std::size_t roundUpToBlocks(std::size_t size, std::size_t block) {

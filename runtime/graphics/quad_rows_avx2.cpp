@@ -1,5 +1,7 @@
 #include "graphics/quad_rows_avx2.h"
 
+#include "core/multiversion.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define QJ_QUAD_ROWS_AVX2 1
 #include <immintrin.h>
@@ -122,11 +124,7 @@ template <QuadBlend blend>
   }
 }
 
-bool hasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool kAvx2 = hasAvx2();
+const bool kAvx2 = processorHasAvx2();
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // double arithmetic, in the same order, so every lane comes out as that loop's row does.
 #include "graphics/quad_spans.h"
 
+#include "core/multiversion.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define QJ_QUAD_SPANS_AVX2 1
 #include <immintrin.h>
@@ -109,11 +111,7 @@ using u64 = std::uint64_t;
   return found;
 }
 
-bool hasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool kAvx2 = hasAvx2();
+const bool kAvx2 = processorHasAvx2();
 
 }  // namespace
 
