@@ -22,6 +22,11 @@ packages=(
   time
 )
 
+# --package: Debian's packaging tools as well (tools/package.sh and its checks).
+if [ "${1:-}" = "--package" ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian appstream mandoc desktop-file-utils)
+fi
+
 # --web: what the web build and its browser tests need instead.
 if [ "${1:-}" = "--web" ]; then
   packages=(emscripten nodejs npm chromium)

@@ -34,8 +34,12 @@ TEST(Launcher, AnswersWithoutStartingAProgram) {
     EXPECT_EQ(chosen, nullptr);
     EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
     EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
-    if (*c.out == '\0') EXPECT_EQ(out.str(), "");
-    if (*c.err == '\0') EXPECT_EQ(err.str(), "");
+    if (*c.out == '\0') {
+      EXPECT_EQ(out.str(), "");
+    }
+    if (*c.err == '\0') {
+      EXPECT_EQ(err.str(), "");
+    }
   }
 }
 
