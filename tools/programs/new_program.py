@@ -52,7 +52,7 @@ def make(name, group, root=manifests.ROOT):
         source = filled(f.read())
     with open(os.path.join(folder, name + ".cpp"), "w", encoding="utf-8") as f:
         f.write(source)
-    with open(os.path.join(template, "CMakeLists.txt"), encoding="utf-8") as f:
+    with open(os.path.join(template, "CMakeLists.txt.in"), encoding="utf-8") as f:
         build = filled(f.read())
     with open(os.path.join(folder, "CMakeLists.txt"), "w", encoding="utf-8") as f:
         f.write(build)
