@@ -97,8 +97,8 @@ install(TARGETS quickjolt_command RUNTIME DESTINATION ${QJ_LAUNCHER_DESTINATION}
 install(TARGETS qjrecord vxcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The desktop entries made from the manifests (quickjolt_desktop_entries) and the icons
-# they name. An icon that is missing fails the install: a menu entry without its picture
-# is not installed quietly.
+# they name, also installed alone as the component "desktop". An icon that is missing fails
+# the install: a menu entry without its picture is not installed quietly.
 foreach(program_name IN LISTS program_targets)
   quickjolt_manifest_get(wanted ${program_name} desktopEntry)
   if(NOT wanted)
@@ -107,9 +107,9 @@ foreach(program_name IN LISTS program_targets)
   quickjolt_manifest_get(icon ${program_name} icon)
   get_property(program_dir GLOBAL PROPERTY QJ_MANIFEST_${program_name}_DIR)
   install(FILES ${CMAKE_BINARY_DIR}/share/applications/quickjolt-${program_name}.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
   install(FILES ${program_dir}/${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
-          RENAME quickjolt-${program_name}.png)
+          RENAME quickjolt-${program_name}.png COMPONENT desktop)
 endforeach()
 file(GLOB manuals ${PROJECT_SOURCE_DIR}/docs/man/*.1)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,4 +1,4 @@
-"""The seven console demos in a real terminal: each runs in a private tmux server, shows
+"""The console demos in a real terminal: each runs in a private tmux server, shows
 its picture (read back with capture-pane), ends the way a person ends it, and leaves the
 terminal as it was found: normal screen, cursor shown, the same stty settings, plain
 colours.
@@ -14,6 +14,9 @@ import sys
 import time
 import unittest
 import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "programs"))
+import manifests  # noqa: E402
 
 BIN = None
 
@@ -427,8 +430,9 @@ class TerminalKindsTest(TerminalCase):
 
 class NoTerminalTest(unittest.TestCase):
     def test_every_program_ends_at_once_without_a_terminal(self):
-        for program in ("consolestars", "consolewave", "bannercycle", "bannerstatic", "bannerblink",
-                        "consolecircles", "consolespin"):
+        programs = [p["name"] for p in manifests.load() if p["group"] == "console"]
+        self.assertTrue(programs)
+        for program in programs:
             started = time.time()
             r = subprocess.run([os.path.join(BIN, program)], stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=20)

@@ -69,6 +69,27 @@ def find(name, root=ROOT):
     return None
 
 
+def dumps(program):
+    """A manifest as its file holds it: a field a line, the keys an entry a line, the
+    monkey, gallery and web fields a member a line."""
+    def value(v):
+        return json.dumps(v, ensure_ascii=False)
+
+    fields = []
+    for field, v in program.items():
+        if field == "folder":
+            continue
+        if field == "keys":
+            inner = ",\n".join("    " + value(entry) for entry in v)
+            fields.append(f'  "keys": [\n{inner}\n  ]')
+        elif field in ("monkey", "gallery", "web") and isinstance(v, dict):
+            inner = ",\n".join(f"    {value(member)}: {value(m)}" for member, m in v.items())
+            fields.append(f"  {value(field)}: {{\n{inner}\n  }}")
+        else:
+            fields.append(f"  {value(field)}: {value(v)}")
+    return "{\n" + ",\n".join(fields) + "\n}\n"
+
+
 def keys_text(program):
     """The keys as one line: each "KEYS ACTION", joined by "; "."""
     return "; ".join(" ".join(part for part in (k["keys"], k["action"]) if part)

@@ -52,8 +52,7 @@ def generated(text, root):
     return replaced(text, "gallery", gallery_table(programs, root))
 
 
-def main(argv):
-    root = manifests.ROOT
+def main(argv, root=manifests.ROOT):
     path = os.path.join(root, "README.md")
     with open(path, encoding="utf-8") as f:
         text = f.read()
