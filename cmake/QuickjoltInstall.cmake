@@ -108,9 +108,21 @@ foreach(program_name IN LISTS program_targets)
   get_property(program_dir GLOBAL PROPERTY QJ_MANIFEST_${program_name}_DIR)
   install(FILES ${CMAKE_BINARY_DIR}/share/applications/quickjolt-${program_name}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
-  install(FILES ${program_dir}/${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
-          RENAME quickjolt-${program_name}.png COMPONENT desktop)
+  # Every size of the icon theme, scaled down at build time from the one 256 x 256 picture.
+  set(icon_sizes 16 24 32 48 64 128 256)
+  set(icon_files "")
+  foreach(size IN LISTS icon_sizes)
+    list(APPEND icon_files ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/quickjolt-${program_name}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${icon_files}
+    COMMAND qjicons ${program_dir}/${icon} ${CMAKE_BINARY_DIR}/share/icons/hicolor quickjolt-${program_name} ${icon_sizes}
+    DEPENDS qjicons ${program_dir}/${icon}
+    COMMENT "Icons of ${program_name}")
+  list(APPEND all_icon_files ${icon_files})
 endforeach()
+add_custom_target(icons ALL DEPENDS ${all_icon_files})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+        COMPONENT desktop)
 file(GLOB manuals ${PROJECT_SOURCE_DIR}/docs/man/*.1)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/share/man/man6/quickjolt.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -16,7 +16,8 @@ for f in bin/quickjolt lib/quickjolt/bricks bin/qjrecord bin/vxcheck lib/libquic
          share/man/man6/quickjolt.6 share/metainfo/org.quickjolt.quickjolt.metainfo.xml \
          share/bash-completion/completions/quickjolt share/zsh/vendor-completions/_quickjolt \
          share/fish/vendor_completions.d/qjrecord.fish \
-         share/icons/hicolor/128x128/apps/quickjolt-bricks.png; do
+         share/icons/hicolor/128x128/apps/quickjolt-bricks.png share/icons/hicolor/16x16/apps/quickjolt-bricks.png \
+         share/icons/hicolor/48x48/apps/quickjolt-validator.png share/icons/hicolor/256x256/apps/quickjolt-dotlogo.png; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 # The programs are not on the PATH: only the three commands are in bin/.
