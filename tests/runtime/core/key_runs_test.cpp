@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/blit.h"
+#include "graphics/pixels/blit.h"
 #include "graphics/graphics_state.h"
 #include "headless_test.h"
 

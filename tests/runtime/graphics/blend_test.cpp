@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics/blend_rows.h"
+#include "graphics/pixels/blend_rows.h"
 #include "graphics/graphics_state.h"
 #include "headless_test.h"
 

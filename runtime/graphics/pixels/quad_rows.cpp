@@ -1,9 +1,9 @@
-#include "graphics/quad_rows.h"
+#include "graphics/pixels/quad_rows.h"
 
 #include <algorithm>
 
 #include "core/multiversion.h"
-#include "graphics/quad_rows_avx2.h"
+#include "graphics/pixels/quad_rows_avx2.h"
 
 namespace qj {
 

@@ -1,11 +1,11 @@
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/quad_opaque.h"
-#include "graphics/quad_rows.h"
-#include "graphics/quad_spans.h"
+#include "graphics/pixels/quad_opaque.h"
+#include "graphics/pixels/quad_rows.h"
+#include "graphics/pixels/quad_spans.h"
 
 namespace qj {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/multiversion.h"
-#include "graphics/blend_rows.h"
-#include "graphics/blit.h"
-#include "graphics/stretch_rows.h"
+#include "graphics/pixels/blend_rows.h"
+#include "graphics/pixels/blit.h"
+#include "graphics/pixels/stretch_rows.h"
 
 namespace qj {
 
