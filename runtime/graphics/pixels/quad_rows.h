@@ -60,7 +60,4 @@ enum class QuadRowCode : std::uint8_t { Fastest, Portable };
 QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend,
                                 QuadRowCode code = QuadRowCode::Fastest);
 
-// Pixel rules, shared with the texel preparation.
-std::uint32_t quadLoad565(std::uint16_t pixel);
-
 }  // namespace qj
