@@ -345,7 +345,9 @@ class TerminalKindsTest(TerminalCase):
         self.term.wait_for(lambda: self.term.text().strip() == "$", "a clear screen")
         self.start_with("TERM=dumb", "consolecircles")
         self.assertEqual(self.wait_for_end(), 0)
-        said = [r for r in self.term.rows() if r.strip() and not r.startswith("$") and not r.startswith("rc=")]
+        # Wrapped lines joined: a long path to the binary wraps the typed command.
+        joined = self.term.tmux(["capture-pane", "-p", "-J", "-t", "main"]).split("\n")
+        said = [r for r in joined if r.strip() and not r.startswith("$") and not r.startswith("rc=")]
         self.assertEqual(len(said), 1, said)
         self.assertIn("consolecircles: ", said[0])
         self.assertIn("TERM=dumb", said[0])
