@@ -84,16 +84,20 @@ foreach(program IN LISTS qj_programs)
 endforeach()
 install(TARGETS ${program_targets} qjrecord vxcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Desktop entries and icons of the graphical programs that are built, and the manuals.
+# The desktop entries made from the manifests (quickjolt_desktop_entries) and the icons
+# they name, also installed alone as the component "desktop". An icon that is missing fails
+# the install: a menu entry without its picture is not installed quietly.
 foreach(program_name IN LISTS program_targets)
-  set(entry ${PROJECT_SOURCE_DIR}/data/applications/quickjolt-${program_name}.desktop)
-  set(icon ${PROJECT_SOURCE_DIR}/data/icons/quickjolt-${program_name}.png)
-  if(EXISTS ${entry})
-    install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  quickjolt_manifest_get(wanted ${program_name} desktopEntry)
+  if(NOT wanted)
+    continue()
   endif()
-  if(EXISTS ${icon})
-    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
-  endif()
+  quickjolt_manifest_get(icon ${program_name} icon)
+  get_property(program_dir GLOBAL PROPERTY QJ_MANIFEST_${program_name}_DIR)
+  install(FILES ${CMAKE_BINARY_DIR}/share/applications/quickjolt-${program_name}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
+  install(FILES ${program_dir}/${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+          RENAME quickjolt-${program_name}.png COMPONENT desktop)
 endforeach()
 file(GLOB manuals ${PROJECT_SOURCE_DIR}/docs/man/*.1)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

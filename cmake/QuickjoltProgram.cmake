@@ -1,9 +1,17 @@
 # quickjolt_program(NAME ENTRY SOURCES...)
 # Builds the program's main routine as a library `NAME_program` exposing the
 # entry function ENTRY (int ENTRY()), plus the deliverable binary NAME whose
-# main only hands that entry to the runtime. The recorder finds every
-# registered program through the global property QJ_PROGRAMS.
+# main only hands that entry to the runtime. The program's manifest (program.json,
+# beside the CMakeLists.txt that calls this) makes it one of the collection: the
+# recorder finds every program through QJ_PROGRAMS, made from the manifests.
 function(quickjolt_program name entry)
+  get_property(manifest_dir GLOBAL PROPERTY QJ_MANIFEST_${name}_DIR)
+  if(NOT manifest_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    message(FATAL_ERROR "${relative}: quickjolt_program(${name} ...) without a manifest "
+                        "naming ${name} beside it (${relative}/program.json)")
+  endif()
+  set_property(GLOBAL PROPERTY QJ_PROGRAM_ENTRY_${name} ${entry})
   add_library(${name}_program STATIC ${ARGN})
   target_link_libraries(${name}_program PUBLIC quickjolt)
   set(main_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
@@ -13,8 +21,6 @@ function(quickjolt_program name entry)
   add_executable(${name} ${main_file})
   target_link_libraries(${name} PRIVATE ${name}_program)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  set_property(GLOBAL APPEND PROPERTY QJ_PROGRAMS "${name}:${entry}")
-  quickjolt_register_group(${name})
   if(QJ_WEB)
     quickjolt_web_program(${name})
   endif()
@@ -38,14 +44,6 @@ function(quickjolt_web_program name)
     # A program that reads the files a user picks (QJ_WEB_FILES) gets the file system.
     $<$<BOOL:$<TARGET_PROPERTY:QJ_WEB_FILES>>:-sFORCE_FILESYSTEM=1>
     $<$<BOOL:$<TARGET_PROPERTY:QJ_WEB_FILES>>:-sEXPORTED_RUNTIME_METHODS=FS>)
-endfunction()
-
-# The program's group is the top folder it lives in (games, effects, windows, validator,
-# console): the test lists and tools/run.sh pick programs by it.
-function(quickjolt_register_group name)
-  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REGEX REPLACE "/.*" "" group "${relative}")
-  set_property(GLOBAL APPEND PROPERTY QJ_PROGRAM_GROUPS "${name}:${group}")
 endfunction()
 
 # quickjolt_program_libraries(VAR GROUP...): the NAME_program libraries of every

@@ -1,44 +1,20 @@
 #!/usr/bin/env bash
-# Regenerates the gallery for every program the recorder knows (qjrecord --list):
-# docs/gallery/<program>.png, the last frame of a run with the frame count, seed and
-# input script of its row below (the defaults for a program without a row), and
-# docs/gallery/<program>.webp, the animated preview of a run with the same seed and
-# script over the row's animation frames, every K-th of them (qjrecord --animate).
-# Console frames are drawn as their character cells in the console palette. A preview
-# over 2 MB fails the script. QJ_BUILD_DIR picks another build directory (default
-# build/release).
+# Regenerates the gallery of every program whose manifest has a gallery run (or only of the
+# PROGRAMs named): docs/gallery/<program>.png, the last frame of a run with the manifest's
+# frame count, seed and input script, and docs/gallery/<program>.webp, the animated preview
+# of a run with the same seed and script over its animation frames, every K-th of them
+# (qjrecord --animate). Console frames are drawn as their character cells in the console
+# palette. A preview over 2 MB fails the script. Then the README's gallery table is written
+# again. QJ_BUILD_DIR picks another build directory (default build/release).
+#
+#     tools/gallery.sh [PROGRAM...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# program       frames  seed  animate  every  script: input events as in qjrecord --input, '|' between lines
+# program frames seed animate every script (input events as in qjrecord --input, '|' between lines)
 gallery_table() {
-  cat <<'TABLE'
-bricks          150     1     300      2      1 down Left|12 up Left
-butterfly       480     1     240      2      1 down Left|40 up Left
-starlogo        45      1     240      2
-pulseletters    60      1     240      2
-plasma          30      1     240      2
-orbitblit       160     1     240      2
-tvnoise         30      1     168      8
-glyphrain       30      1     45       1
-zoomtitle       60      1     240      2
-twister         60      1     240      2
-scroller        200     1     240      2
-welcomedots     60      1     240      2      20 down a|21 up a
-idledoodle      240     1     360      2      2 mouse 300 150|70 mouse 520 110|150 mouse 430 90|250 mouse 200 300|300 mouse 600 200
-desktopmelt     400     1     360      3
-dotlogo         2       1     2        1
-bannercycle     60      1     24       1
-bannerblink     60      1     60       1
-consolespin     60      1     180      2
-consolestars    60      1     180      1
-consolewave     60      1     30       1
-TABLE
+  /usr/bin/python3 tools/programs/manifests.py gallery-table
 }
-default_frames=60
-default_seed=1
-default_animate=60
-default_every=1
 max_preview_bytes=$((2 * 1024 * 1024))
 
 build=${QJ_BUILD_DIR:-build/release}
@@ -83,20 +59,25 @@ image.save(out)
 PYTHON
 }
 
+for program in "$@"; do
+  if ! gallery_table | awk '{ print $1 }' | grep -qx "$program"; then
+    echo "gallery.sh: no gallery run for \"$program\" in the manifests" >&2
+    exit 2
+  fi
+done
+
 too_big=()
-for program in $("$qjrecord" --list); do
-  frames=$default_frames seed=$default_seed animate=$default_animate every=$default_every script=""
-  while read -r name row_frames row_seed row_animate row_every row_script; do
-    [ "$name" = "$program" ] || continue
-    frames=$row_frames seed=$row_seed animate=$row_animate every=$row_every script=$row_script
-  done < <(gallery_table)
+while read -r program frames seed animate every script; do
+  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$program"; then
+    continue
+  fi
   out="$work/$program"
   args=("$program" --seed "$seed")
   if [ -n "$script" ]; then
     tr '|' '\n' <<<"$script" >"$work/$program.input"
     args+=(--input "$work/$program.input")
   fi
-  summary=$("$qjrecord" "${args[@]}" --frames "$frames" --every "$frames" --out "$out" | tail -n 1)
+  summary=$("$qjrecord" "${args[@]}" --frames "$frames" --every "$frames" --out "$out" </dev/null | tail -n 1)
   last=$(ls "$out" 2>/dev/null | sed -n 's/^\(frame-[0-9]*\)\..*/\1/p' | sort | tail -n 1)
   if [ -z "$last" ]; then
     echo "$program: no frame to show ($summary)"
@@ -108,11 +89,12 @@ for program in $("$qjrecord" --list); do
     console_png "$out/$last" "docs/gallery/$program.png"
   fi
   "$qjrecord" "${args[@]}" --frames "$animate" --every "$every" \
-    --animate "docs/gallery/$program.webp" >/dev/null
+    --animate "docs/gallery/$program.webp" </dev/null >/dev/null
   bytes=$(stat -c %s "docs/gallery/$program.webp")
   [ "$bytes" -le "$max_preview_bytes" ] || too_big+=("$program")
   echo "$program: docs/gallery/$program.png from $last ($summary), $program.webp of $bytes bytes"
-done
+done < <(gallery_table)
+/usr/bin/python3 tools/programs/readme_tables.py
 if [ ${#too_big[@]} -gt 0 ]; then
   echo "over 2 MB: ${too_big[*]}" >&2
   exit 1

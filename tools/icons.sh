@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Makes data/icons/quickjolt-<program>.png (128 x 128) for every graphical program with a
-# desktop entry in data/applications/: the middle square of its gallery picture
+# Makes the icon (128 x 128) of every program whose manifest asks for a desktop entry, the
+# file its manifest names beside it (icon.png): the middle square of its gallery picture
 # (docs/gallery/<program>.png, made by tools/gallery.sh from its recorded frames), scaled
 # down. The validator, which has no frame of its own, gets a drawn check mark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 /usr/bin/python3 - <<'PYTHON'
-import glob, os
+import os, sys
 from PIL import Image, ImageDraw
 
+sys.path.insert(0, "tools/programs")
+import manifests
+
 SIZE = 128
-for entry in sorted(glob.glob("data/applications/quickjolt-*.desktop")):
-    name = os.path.basename(entry)[len("quickjolt-"):-len(".desktop")]
-    out = f"data/icons/quickjolt-{name}.png"
+for program in manifests.load():
+    if not program["desktopEntry"]:
+        continue
+    name = program["name"]
+    out = os.path.join(program["folder"], program["icon"])
     frame = f"docs/gallery/{name}.png"
     if name == "validator":
         icon = Image.new("RGBA", (SIZE, SIZE), (0, 0, 0, 0))

@@ -1,14 +1,19 @@
 """The README and the manual pages say what the tree and the tools are: the program table
-is the recorder's list, the layout names the folders that exist (and every folder of the
-top level, of runtime/ and of runtime/device/), the gallery has a preview of every program
-with frames, and qjrecord's manual names every option, event and exit status of --help."""
+is the recorder's list and both tables are those the manifests make, the layout names the
+folders that exist (and every folder of the top level, of runtime/ and of runtime/device/),
+the gallery has a preview of every program with a gallery run, and qjrecord's manual names
+every option, event and exit status of --help."""
 
 import os
 import re
 import subprocess
+import sys
 import unittest
 
 SOURCE = os.environ.get("QJ_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "../.."))
+sys.path.insert(0, os.path.join(SOURCE, "tools", "programs"))
+import manifests  # noqa: E402
+import readme_tables  # noqa: E402
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(SOURCE, "build/release/bin"))
 QJRECORD = os.path.join(BIN, "qjrecord")
 # Made by the build and the tools, not part of the tree the README describes.
@@ -63,7 +68,12 @@ class Readme(unittest.TestCase):
         table = re.findall(r"^\| `(\w+)` \|", section(readme(), "The programs"), re.M)
         listed = recorder("--list").split()
         self.assertEqual(len(table), len(set(table)), "a program twice in the table")
-        self.assertEqual(sorted(table), sorted(listed))
+        self.assertEqual(table, listed)
+
+    def test_the_tables_are_those_the_manifests_make(self):
+        text = readme()
+        self.assertEqual(readme_tables.generated(text, SOURCE), text,
+                         "tools/programs/readme_tables.py writes the README's tables again")
 
     def test_the_layout_names_the_folders_that_exist(self):
         named = layout_folders(readme())
@@ -84,8 +94,8 @@ class Readme(unittest.TestCase):
         previews = re.findall(r"!\[(\w+)\]\(docs/gallery/(\w+)\.webp\)", section(readme(), "Gallery"))
         shown = [name for name, file in previews]
         self.assertEqual([name for name, file in previews], [file for name, file in previews])
-        expected = [p for p in recorder("--list").split() if p != "validator"]
-        self.assertEqual(sorted(shown), sorted(expected))
+        expected = [p["name"] for p in manifests.load(SOURCE) if p["gallery"]]
+        self.assertEqual(shown, expected)
         for name in shown:
             path = os.path.join(SOURCE, "docs/gallery", name + ".webp")
             with open(path, "rb") as f:

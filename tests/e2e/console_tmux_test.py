@@ -1,4 +1,4 @@
-"""The seven console demos in a real terminal: each runs in a private tmux server, shows
+"""The console demos in a real terminal: each runs in a private tmux server, shows
 its picture (read back with capture-pane), ends the way a person ends it, and leaves the
 terminal as it was found: normal screen, cursor shown, the same stty settings, plain
 colours.
@@ -14,6 +14,9 @@ import sys
 import time
 import unittest
 import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "programs"))
+import manifests  # noqa: E402
 
 BIN = None
 
@@ -342,7 +345,9 @@ class TerminalKindsTest(TerminalCase):
         self.term.wait_for(lambda: self.term.text().strip() == "$", "a clear screen")
         self.start_with("TERM=dumb", "consolecircles")
         self.assertEqual(self.wait_for_end(), 0)
-        said = [r for r in self.term.rows() if r.strip() and not r.startswith("$") and not r.startswith("rc=")]
+        # Wrapped lines joined: a long path to the binary wraps the typed command.
+        joined = self.term.tmux(["capture-pane", "-p", "-J", "-t", "main"]).split("\n")
+        said = [r for r in joined if r.strip() and not r.startswith("$") and not r.startswith("rc=")]
         self.assertEqual(len(said), 1, said)
         self.assertIn("consolecircles: ", said[0])
         self.assertIn("TERM=dumb", said[0])
@@ -427,8 +432,9 @@ class TerminalKindsTest(TerminalCase):
 
 class NoTerminalTest(unittest.TestCase):
     def test_every_program_ends_at_once_without_a_terminal(self):
-        for program in ("consolestars", "consolewave", "bannercycle", "bannerstatic", "bannerblink",
-                        "consolecircles", "consolespin"):
+        programs = [p["name"] for p in manifests.load() if p["group"] == "console"]
+        self.assertTrue(programs)
+        for program in programs:
             started = time.time()
             r = subprocess.run([os.path.join(BIN, program)], stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=20)

@@ -26,12 +26,11 @@ RUN_SECONDS = 150
 
 DESKTOPS = ["1920x1080x32", "1x1x32", "640x480x16", "7680x4320x32"]
 CONSOLES = ["80x25", "1x1", "2x200", "500x500"]
-# Programs whose every frame is the whole desktop: at 7680 x 4320 a frame takes a second
-# or more under the sanitizers, so those runs are cut short to keep the sweep in time.
-DESKTOP_SIZED = {"glyphrain", "desktopmelt"}
+# Runs of a program whose every frame is the whole desktop (its manifest's monkey
+# "desktopSized"): at 7680 x 4320 a frame takes a second or more under the sanitizers, so
+# those runs are cut short to keep the sweep in time. A "slow" program's frames cost tens
+# of milliseconds under the sanitizers: it gets the fewest frames.
 HUGE_DESKTOP_FRAMES = 8
-# Programs whose frames cost tens of milliseconds under the sanitizers: the fewest frames.
-SLOW = {"glyphrain", "twister", "welcomedots", "idledoodle", "scroller"}
 
 FAILABLE = ["InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
             "LoadFontFace", "MakeSprite", "MakeSprite3D", "Begin3DPass", "OpenFullScreen",
@@ -42,27 +41,21 @@ LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
 WILD = [-2147483648, -1000000, -1, 0, 1, 409, 410, 599, 600, 799, 800, 1023, 1024, 65535,
         100000, 2147483647]
 
-# What each program listens to, from the README's table: `keys` it takes while running,
-# `quits` the events that end it, and whether a stray key would end it (`any_key_quits`).
-# A program missing here gets the full-screen defaults.
-DEFAULT = {"keys": [], "quits": ["tap Escape"], "any_key_quits": False}
-PROGRAMS = {
-    "bricks": {"keys": ["Left", "Right", "F1"], "quits": ["tap Escape", "down Escape", "close"]},
-    "butterfly": {"keys": ["Up", "Down", "Left", "Right"], "quits": ["tap Escape"]},
-    "glyphrain": {"keys": [], "quits": ["tap a", "tap Escape", "focus off"], "any_key_quits": True},
-    "welcomedots": {"keys": list(LETTERS), "quits": ["tap Escape"]},
-    "idledoodle": {"keys": [], "quits": ["tap Escape", "close"]},
-    "desktopmelt": {"keys": [], "quits": ["tap Escape"]},
-    "dotlogo": {"keys": [], "quits": ["close"]},
-    "validator": {"keys": ["Return"], "quits": []},
-    "consolestars": {"keys": [], "quits": ["tap Return", "line x"]},
-    "consolewave": {"keys": [], "quits": ["tap Return", "line x"]},
-    "bannercycle": {"keys": [], "quits": ["close"]},
-    "consolespin": {"keys": [], "quits": ["close"]},
-    "bannerstatic": {"keys": ["Backspace"], "quits": ["line done", "tap Return"]},
-    "bannerblink": {"keys": ["Backspace"], "quits": ["line done", "tap Return"]},
-    "consolecircles": {"keys": ["Backspace"], "quits": ["line done", "tap Return"]},
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "programs"))
+import manifests  # noqa: E402
+
+
+def profile_of(program):
+    """What the program listens to, from its manifest's "monkey": `keys` it takes while
+    running, `quits` the events that end it, whether a stray key would end it
+    (`any_key_quits`), `slow`, `desktop_sized`, and `dialog_runs` (one run for every odd
+    path of the file dialog). A program without a manifest is an error, not a default."""
+    manifest = manifests.find(program)
+    if manifest is None:
+        sys.exit("monkey.py: no manifest names %r (program.json beside its source)" % program)
+    monkey = manifest["monkey"]
+    return {"keys": monkey["keys"], "quits": monkey["quits"], "any_key_quits": monkey["anyKeyQuits"],
+            "slow": monkey["slow"], "desktop_sized": monkey["desktopSized"], "dialog_runs": monkey["dialogRuns"]}
 
 
 def make_fixtures(root):
@@ -155,11 +148,11 @@ def make_script(rng, profile, paths, frames, quit_at):
     return bytes(out)
 
 
-def plan(program, group, runs, seed):
+def plan(program, group, profile, runs, seed):
     """The runs of one program: (seed, arguments, quit frame or None)."""
     rng = random.Random("%s/%d" % (program, seed))
     sizes = CONSOLES if group == "console" else DESKTOPS
-    frame_counts = [600] if program in SLOW else [600, 1000, 2000, 3000]
+    frame_counts = [600] if profile["slow"] else [600, 1000, 2000, 3000]
     result = []
     for i in range(runs):
         run_seed = rng.randrange(1 << 32)
@@ -170,7 +163,7 @@ def plan(program, group, runs, seed):
             args += ["--console", size]
         else:
             args += ["--desktop", size]
-            if size == DESKTOPS[3] and program in DESKTOP_SIZED:
+            if size == DESKTOPS[3] and profile["desktop_sized"]:
                 frames = HUGE_DESKTOP_FRAMES
         if i % 5 == 1:
             args += ["--tick", str(4294967295 - rng.randrange(20000))]
@@ -216,7 +209,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--keep")
     options = parser.parse_args()
-    profile = dict(DEFAULT, **PROGRAMS.get(options.program, {}))
+    profile = profile_of(options.program)
 
     work = options.keep or tempfile.mkdtemp(prefix="qj-monkey-%s-" % options.program)
     os.makedirs(work, exist_ok=True)
@@ -225,15 +218,15 @@ def main():
     failures = []
     started = time.monotonic()
     try:
-        runs = plan(options.program, options.group, options.runs, options.seed)
-        if options.program == "validator":
+        runs = plan(options.program, options.group, profile, options.runs, options.seed)
+        if profile["dialog_runs"]:
             # One dialog a run: one run for every odd path.
             runs = [(s, ["--seed", str(s), "--frames", "600"], None, 600, False)
                     for s in range(len(paths))]
         for index, (run_seed, args, quit_at, frames, write_frames) in enumerate(runs):
             rng = random.Random(run_seed)
             script_path = os.path.join(work, "run-%d.input" % index)
-            if options.program == "validator":
+            if profile["dialog_runs"]:
                 script = b"1 " + (b"choose " + os.fsencode(paths[index]) if index % 7 else b"cancel") + b"\n"
             else:
                 script = make_script(rng, profile, paths, frames, quit_at)

@@ -20,31 +20,33 @@ if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(chr
 }
 const { chromium } = require(path.join(__dirname, "../../tools/web/node_modules/playwright-core"));
 
-// How each program is ended by its keys on the page (the README's keys).
-const ESC = { keys: ["Escape"] };
-const programs = {
-  bricks: ESC, butterfly: ESC, starlogo: ESC, pulseletters: ESC, plasma: ESC, orbitblit: ESC,
-  tvnoise: ESC, zoomtitle: ESC, twister: ESC, welcomedots: ESC, scroller: ESC,
-  glyphrain: { keys: ["KeyQ"] }, idledoodle: ESC, desktopmelt: ESC,
-  dotlogo: { closeBox: true },
-  validator: { dialog: true },
-  consolestars: { terminal: "\r" }, consolewave: { terminal: "\r" },
-  bannerstatic: { terminal: "\r" }, bannerblink: { terminal: "\r" },
-  consolecircles: { terminal: "bye\r" },
-  bannercycle: { terminal: "\x03" }, consolespin: { terminal: "\x03" },
-};
-// Programs whose frames the tests compare with the recorder's (the others show text or a
-// terminal, or wait on a dialog), with the frame compared and a script of keys.
-const compared = {
-  bricks: { frame: 40, script: "5 down Right\n25 up Right\n" },
-  butterfly: { frame: 60, script: "10 down Up\n40 up Up\n" },
-  starlogo: { frame: 30 }, pulseletters: { frame: 30 }, plasma: { frame: 30 },
-  orbitblit: { frame: 20 }, tvnoise: { frame: 20 }, twister: { frame: 30 },
-  welcomedots: { frame: 40, script: "20 tap a\n" }, scroller: { frame: 40 },
-  zoomtitle: { frame: 40 }, glyphrain: { frame: 10 },
-  idledoodle: { frame: 30, script: "5 mouse 400 300\n15 mouse 100 120\n" },
-  desktopmelt: { frame: 20 }, dotlogo: { frame: 2 },
-};
+// Every program's manifest: how its keys end it on the page (web.quit: keys pressed, the
+// close box, the open-file dialog or what is typed to its terminal) and, for those whose
+// frames the tests compare with the recorder's (the others show text or a terminal, or
+// wait on a dialog), the frame compared and a script of keys (web.compare).
+const GROUPS = ["games", "effects", "windows", "validator", "console"];
+function manifests(root) {
+  const found = [];
+  GROUPS.forEach((group, rank) => {
+    const base = path.join(root, group);
+    if (!fs.existsSync(base)) return;
+    const folders = [base, ...fs.readdirSync(base).sort().map(entry => path.join(base, entry))];
+    for (const folder of folders) {
+      const file = path.join(folder, "program.json");
+      if (fs.existsSync(file)) found.push({ rank, ...JSON.parse(fs.readFileSync(file, "utf8")) });
+    }
+  });
+  return found.sort((a, b) => a.rank - b.rank || a.order - b.order);
+}
+const programs = {};
+const compared = {};
+for (const m of manifests(path.join(__dirname, "../.."))) {
+  programs[m.name] = m.web.quit;
+  if (m.web.compare) {
+    const { frame, script } = m.web.compare;
+    compared[m.name] = { frame, script: script.map(line => line + "\n").join("") };
+  }
+}
 
 const failures = [];
 function check(ok, what) {

@@ -1,20 +1,29 @@
 #!/usr/bin/env python3
 """Writes the web collection's pages into SITE: index.html, a gallery of every program with
 its picture, and NAME.html for each program built into SITE (NAME.js and NAME.wasm), with
-its keys. The programs, their kinds and keys come from the README's program table."""
+its keys. The programs, their kinds, pictures and keys come from their manifests."""
 import html
 import json
-import re
 import shutil
 import sys
 from pathlib import Path
 
 root = Path(__file__).resolve().parents[2]
 site = Path(sys.argv[1])
+sys.path.insert(0, str(root / "tools" / "programs"))
+import manifests  # noqa: E402
 
-ROW = re.compile(r"^\| `(?P<name>[a-z0-9]+)` \| (?P<kind>[^|]+) \| (?P<what>[^|]+) \| (?P<keys>[^|]+) \|$")
-programs = [m.groupdict() for line in (root / "README.md").read_text().splitlines()
-            if (m := ROW.match(line))]
+
+def icon_of(program):
+    """The program's icon beside its manifest, or None."""
+    if not program["desktopEntry"]:
+        return None
+    path = root / program["folder"] / program["icon"]
+    return path if path.exists() else None
+
+
+programs = [dict(name=m["name"], kind=manifests.kind_text(m), what=m["shows"], keys=manifests.keys_text(m),
+                 group=m["group"], icon=icon_of(m)) for m in manifests.load(root)]
 
 
 def markup(text):
@@ -47,20 +56,20 @@ XTERM_HEAD = ('<link rel="stylesheet" href="xterm/xterm.css">\n'
 (site / "gallery").mkdir(parents=True, exist_ok=True)
 (site / "icons").mkdir(parents=True, exist_ok=True)
 # desktopmelt's page draws its desktop from these: the programs that have an icon.
-pictured = [p["name"] for p in programs if (root / "data" / "icons" / f"quickjolt-{p['name']}.png").exists()]
+pictured = [p["name"] for p in programs if p["icon"]]
 cards = []
 for p in programs:
     name = p["name"]
     if not (site / f"{name}.js").exists():
         continue
-    console = "console" in p["kind"]
-    icon = root / "data" / "icons" / f"quickjolt-{name}.png"
-    if icon.exists():
-        shutil.copy(icon, site / "icons" / icon.name)
+    console = p["group"] == "console"
+    icon_name = f"quickjolt-{name}.png"
+    if p["icon"]:
+        shutil.copy(p["icon"], site / "icons" / icon_name)
     (site / f"{name}.html").write_text(PAGE.format(
         name=name, keys=markup(p["keys"]), console="true" if console else "false",
         gallery=json.dumps(pictured) if name == "desktopmelt" else "[]",
-        icon=f"icons/{icon.name}" if icon.exists() else "data:,",
+        icon=f"icons/{icon_name}" if p["icon"] else "data:,",
         extra_head=XTERM_HEAD if console else ""))
     picture = root / "docs" / "gallery" / f"{name}.png"
     image = ""
