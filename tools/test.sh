@@ -6,10 +6,10 @@
 # the sweep.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./tools/install-deps.sh
+./tools/install-deps.sh --web
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
-./tools/web.sh
+./tools/web.sh --installed
 ctest --preset release -j "$(nproc)" --timeout 600 "$@"
 [ $# -eq 0 ] || exit 0
 
