@@ -54,7 +54,6 @@ const QuickjoltPage = (() => {
     let resumedAt = null;
     const keep = (list, value) => { list.push(value); if (list.length > 600) list.shift(); };
     window.qjEnded = null;
-    window.qjError = null;
 
     const qj = {
       // The program reads the page's options itself and checks them by the recorder's rules.
@@ -62,7 +61,6 @@ const QuickjoltPage = (() => {
 
       parameter(name) { return params.get(name); },
       resumed() { resumedAt = performance.now(); },
-      say,
 
       // A frame of a run as recorded (?clock=virtual), numbered as the recorder numbers it.
       showRecorded(number, rgba, width, height) {
@@ -81,7 +79,6 @@ const QuickjoltPage = (() => {
           stage.before(failure);
         }
         failure.textContent = text;
-        window.qjError = text;
       },
 
       ended(code) {
