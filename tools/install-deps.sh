@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages everything the collection needs to build, run and be
-# tested (with --web: to build it for the web and test it in Chromium). Idempotent; run as
-# root (or with sudo available) on a fresh Debian machine.
+# tested (with --web: also to build it for the web and test it in Chromium). Idempotent;
+# run as root (or with sudo available) on a fresh Debian machine.
 set -euo pipefail
 
 packages=(
@@ -20,18 +20,20 @@ packages=(
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
   # benchmarks: peak resident memory
   time
+  # the checks of what a distribution takes: manual pages, AppStream data, desktop entries
+  mandoc appstream desktop-file-utils
 )
 
 # --package: Debian's packaging tools as well (tools/package.sh and its checks).
 if [ "${1:-}" = "--package" ]; then
-  packages+=(debhelper dpkg-dev fakeroot lintian appstream mandoc desktop-file-utils)
+  packages+=(debhelper dpkg-dev fakeroot lintian)
 fi
 
-# --web: what the web build and its browser tests need instead.
+# --web: and what the web build and its browser tests need.
 if [ "${1:-}" = "--web" ]; then
-  packages=(emscripten nodejs npm chromium)
+  packages+=(emscripten chromium)
   # A Node.js from elsewhere (node on the PATH) does as well as Debian's.
-  if command -v node >/dev/null && command -v npm >/dev/null; then packages=(emscripten chromium); fi
+  command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 
 missing=()

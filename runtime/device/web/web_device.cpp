@@ -9,10 +9,7 @@
 #include <emscripten.h>
 
 #include <array>
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <cstring>
@@ -22,6 +19,7 @@
 
 #include "device/console_device.h"
 #include "device/dialog_device.h"
+#include "device/web/page_options.h"
 #include "device/web/web_page.h"
 
 namespace qj {
@@ -46,19 +44,6 @@ struct PageInput {
   bool focused = true;
 };
 PageInput page;
-
-std::optional<std::uint32_t> seedOfPage() {
-  const double seed = qj_page_seed();
-  if (seed < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(seed);
-}
-
-std::string pageParameter(const char* name) {
-  char* value = qj_page_parameter(name);
-  std::string text = value ? value : "";
-  std::free(value);
-  return text;
-}
 
 // The canvas's bytes R, G, B, A (little-endian 0xAABBGGRR) of a picture.
 void canvasBytesOf(const Surface& pixels, std::vector<std::uint32_t>& rgba) {
@@ -117,7 +102,12 @@ class WebDevice final : public Device {
 
   void programEnded(int code) override { qj_page_ended(code); }
 
-  std::optional<std::uint32_t> chosenSeed() override { return seedOfPage(); }
+  // The page's options were checked before the program started.
+  std::optional<std::uint32_t> chosenSeed() override {
+    PageOptions options;
+    std::string error;
+    return readPageOptions(options, error) ? options.seed : std::nullopt;
+  }
 
   // ---- Desktop and windows ----
   std::optional<DesktopMode> desktop() override { return kPageDesktop; }
@@ -233,21 +223,6 @@ std::unique_ptr<Device> makeRealDevice() { return std::make_unique<WebDevice>();
 // ---- The page's input ----
 std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
 
-std::optional<VirtualRun> virtualRunOfPage() {
-  if (qj_page_virtual_clock() == 0) return std::nullopt;
-  VirtualRun run;
-  run.seed = seedOfPage();
-  run.script = pageParameter("script");
-  const std::string frames = pageParameter("frames");
-  if (!frames.empty()) run.maxFrames = std::max(0, std::atoi(frames.c_str()));
-  const std::string desktop = pageParameter("desktop");
-  int w = 0, h = 0, d = 0;
-  if (std::sscanf(desktop.c_str(), "%dx%dx%d", &w, &h, &d) == 3 && w > 0 && h > 0 &&
-      (d == 15 || d == 16 || d == 24 || d == 32))
-    run.desktop = DesktopMode{w, h, d, 60};
-  return run;
-}
-
 void showRecordedFrame(int number, const Surface& pixels) {
   static std::vector<std::uint32_t> rgba;
   canvasBytesOf(pixels, rgba);
@@ -255,7 +230,7 @@ void showRecordedFrame(int number, const Surface& pixels) {
   emscripten_sleep(0);  // every frame is handed to the page, so it can be looked at
 }
 
-void pageSays(const std::string& text) { qj_page_say(text.c_str()); }
+void pageFailed(const std::string& text) { qj_page_failed(text.c_str()); }
 void pageEnded(int code) { qj_page_ended(code); }
 
 // A program that never waits (it draws as fast as it can) would keep the page from ever
