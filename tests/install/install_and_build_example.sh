@@ -34,6 +34,12 @@ for entry in "$prefix"/share/applications/quickjolt-*.desktop; do
     { echo "$entry has no icon"; exit 1; }
 done
 
+# What a distribution checks: the manual pages lint clean, the desktop entries and the
+# AppStream data validate.
+mandoc -Tlint "$prefix"/share/man/man1/*.1 "$prefix"/share/man/man6/quickjolt.6
+desktop-file-validate "$prefix"/share/applications/*.desktop
+appstreamcli validate --no-net --pedantic "$prefix"/share/metainfo/org.quickjolt.quickjolt.metainfo.xml >/dev/null
+
 # The launcher lists the programs, starts one (without a display it ends quietly with 0) and
 # refuses an unknown name with 2.
 "$prefix/bin/quickjolt" | grep -q "^  bricks " || { echo "quickjolt does not list bricks"; exit 1; }
