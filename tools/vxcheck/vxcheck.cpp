@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "core/quoted_names.h"
 #include "files/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "rules/contest_rules.h"
@@ -22,6 +23,8 @@ constexpr const char* kUsage =
     "Checks Quickjolt contest source files against the contest's three size categories,\n"
     "exactly as the validator program does, and prints for each file the report that\n"
     "the validator shows in its box, with a blank line between two reports.\n"
+    "A file name with control characters is printed as the shell's $'...' (\\n, \\t,\n"
+    "\\e, \\xHH), in the reports and the reasons alike.\n"
     "\n"
     "A file must be a regular file of at least 2 bytes; its lines are read as UTF-8.\n"
     "\n"
@@ -131,7 +134,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       out << kUsage;
       return sent(out, err) ? kAllPassed : kNotChecked;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      err << "vxcheck: unknown option '" << arg << "'\nTry 'vxcheck --help'.\n";
+      err << "vxcheck: unknown option " << qj::quotedName(arg, '\'') << "\nTry 'vxcheck --help'.\n";
       return kNotChecked;
     } else {
       files.push_back(arg);
@@ -148,7 +151,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const Checked checked = checkFile(path);
     code = std::max(code, static_cast<int>(checked.code));
     if (checked.code == kNotChecked) {
-      err << "vxcheck: " << path << ": " << checked.reason << '\n' << std::flush;
+      err << "vxcheck: " << qj::printableName(path) << ": " << checked.reason << '\n' << std::flush;
       continue;
     }
     errno = 0;
