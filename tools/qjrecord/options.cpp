@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/quoted_names.h"
+
 namespace qjrecord {
 
 const char* const kUsage =
@@ -91,6 +93,9 @@ const char* const kFailableOperations[10] = {
 
 namespace {
 
+// An argument as a message quotes it (escaped when it holds control characters).
+std::string shown(const std::string& text) { return qj::quotedName(text, '"'); }
+
 // A plain decimal number within min..max; no sign, blanks or leading '+'.
 bool readNumber(const std::string& text, std::uint64_t min, std::uint64_t max,
                 std::uint64_t& value) {
@@ -130,7 +135,7 @@ bool readOperations(const std::string& text, std::set<std::string, std::less<>>&
     bool known = false;
     for (const char* op : kFailableOperations) known |= name == op;
     if (!known) {
-      error = "--fail takes operation names separated by commas, not \"" + name + "\"";
+      error = "--fail takes operation names separated by commas, not " + shown(name);
       return false;
     }
     names.insert(name);
@@ -148,7 +153,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() > 1 && arg[0] == '-' && !seen.insert(arg == "-h" ? "--help" : arg).second) {
-      error = "option " + arg + " given twice";
+      error = "option " + qj::printableName(arg) + " given twice";
       return false;
     }
     if (arg == "--list") {
@@ -170,11 +175,11 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       bool known = false;
       for (const char* name : withValue) known |= arg == name;
       if (!known) {
-        error = "unknown option \"" + arg + "\"";
+        error = "unknown option " + shown(arg);
         return false;
       }
       if (i + 1 >= args.size()) {
-        error = "option " + arg + " needs a value";
+        error = "option " + qj::printableName(arg) + " needs a value";
         return false;
       }
       const std::string& value = args[++i];
@@ -182,13 +187,13 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       std::vector<std::uint64_t> parts;
       if (arg == "--frames") {
         if (!readNumber(value, 1, 100'000'000, n)) {
-          error = "--frames takes a whole number from 1, not \"" + value + "\"";
+          error = "--frames takes a whole number from 1, not " + shown(value);
           return false;
         }
         options.frames = static_cast<int>(n);
       } else if (arg == "--every") {
         if (!readNumber(value, 1, 100'000'000, n)) {
-          error = "--every takes a whole number from 1, not \"" + value + "\"";
+          error = "--every takes a whole number from 1, not " + shown(value);
           return false;
         }
         options.every = static_cast<int>(n);
@@ -212,13 +217,13 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
         options.inputFile = value;
       } else if (arg == "--seed") {
         if (!readNumber(value, 0, UINT32_MAX, n)) {
-          error = "--seed takes a whole number from 0 to 4294967295, not \"" + value + "\"";
+          error = "--seed takes a whole number from 0 to 4294967295, not " + shown(value);
           return false;
         }
         options.seed = static_cast<std::uint32_t>(n);
       } else if (arg == "--tick") {
         if (!readNumber(value, 0, UINT32_MAX, n)) {
-          error = "--tick takes a whole number from 0 to 4294967295, not \"" + value + "\"";
+          error = "--tick takes a whole number from 0 to 4294967295, not " + shown(value);
           return false;
         }
         options.tick = static_cast<std::uint32_t>(n);
@@ -233,8 +238,8 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       } else if (arg == "--desktop") {
         if (!readSize(value, 3, parts) || parts[0] > 16384 || parts[1] > 16384 ||
             (parts[2] != 16 && parts[2] != 24 && parts[2] != 32)) {
-          error = "--desktop takes WIDTHxHEIGHTxDEPTH (sides 1..16384, depth 16, 24 or 32), not \"" +
-                  value + "\"";
+          error = "--desktop takes WIDTHxHEIGHTxDEPTH (sides 1..16384, depth 16, 24 or 32), not " +
+                  shown(value);
           return false;
         }
         options.desktopWidth = static_cast<int>(parts[0]);
@@ -242,7 +247,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
         options.desktopDepth = static_cast<int>(parts[2]);
       } else {  // --console
         if (!readSize(value, 2, parts) || parts[0] > 1000 || parts[1] > 1000) {
-          error = "--console takes COLUMNSxROWS (1..1000 each), not \"" + value + "\"";
+          error = "--console takes COLUMNSxROWS (1..1000 each), not " + shown(value);
           return false;
         }
         options.consoleColumns = static_cast<int>(parts[0]);
@@ -251,7 +256,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       continue;
     }
     if (havePositional) {
-      error = "one program at a time (got \"" + options.program + "\" and \"" + arg + "\")";
+      error = "one program at a time (got " + shown(options.program) + " and " + shown(arg) + ")";
       return false;
     }
     options.program = arg;
