@@ -125,13 +125,18 @@ bool FrameDirectory::open(const std::string& dir, std::string& error) {
       error = "cannot make the output directory " + named + ": " + failure.message();
       return false;
     }
-  } else if (S_ISLNK(info.st_mode) && ::stat(dir.c_str(), &info) != 0) {
-    error = "the output directory " + named + " is a link to " + qj::quotedName(linkTarget(dir), '"') +
-            (errno == ENOENT ? std::string(", which does not exist") : ": " + std::string(std::strerror(errno)));
-    return false;
-  } else if (!S_ISDIR(info.st_mode)) {
-    error = "the output directory " + named + " is " + kindOf(info.st_mode) + ", not a directory";
-    return false;
+  } else {
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && ::stat(dir.c_str(), &info) != 0) {
+      error = "the output directory " + named + " is a link to " + qj::quotedName(linkTarget(dir), '"') +
+              (errno == ENOENT ? std::string(", which does not exist") : ": " + std::string(std::strerror(errno)));
+      return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      error = "the output directory " + named + " is " + (link ? "a link to " : "") + kindOf(info.st_mode) +
+              ", not a directory";
+      return false;
+    }
   }
   fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
