@@ -32,8 +32,9 @@ constexpr const char* kUsage =
     "  0  every file passed a category\n"
     "  1  a file failed all three categories\n"
     "  2  a file could not be checked (missing, a directory, not a regular file,\n"
-    "     0 or 1 byte, unreadable), or standard output could not be written (a full\n"
-    "     disk, a closed output); the reason is on standard error\n";
+    "     0 or 1 byte, unreadable, or a read error before its end), or standard output\n"
+    "     could not be written (a full disk, a closed output); the reason is on\n"
+    "     standard error\n";
 
 struct Checked {
   ExitCode code = kNotChecked;
