@@ -394,6 +394,16 @@ class Recorder(unittest.TestCase):
                          ["frame-00030.png", "frame-00060.png", "frame-00090.png",
                           "frame-00120.png"])
 
+    def test_run_sh_prints_a_name_with_control_characters_escaped(self):
+        env = dict(os.environ, QJ_BUILD_DIR=os.path.abspath(os.path.join(BIN, "..")))
+        run_sh = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools/run.sh")
+        result = subprocess.run([run_sh, "no\x1b[31m\nbricks"], env=env, capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertNotIn("\x1b", result.stderr)
+        self.assertEqual(result.stderr.splitlines()[0],
+                         "run.sh: unknown program $'no\\E[31m\\nbricks'; the programs are:")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
