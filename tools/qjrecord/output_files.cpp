@@ -34,8 +34,11 @@ int createNew(int dirFd, const std::string& name, std::string& error) {
     const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) return fd;
     if (errno != EEXIST || attempt > 0) break;
-    error = whyNotReplaceable(dirFd, name);
-    if (!error.empty()) return -1;
+    struct stat info {};
+    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !replaceable(info.st_mode)) {
+      error = kindOf(info.st_mode) + " is in its place; only a regular file is replaced";
+      return -1;
+    }
     ::unlinkat(dirFd, name.c_str(), 0);
   }
   error = std::strerror(errno);

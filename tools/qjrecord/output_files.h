@@ -22,7 +22,8 @@ inline bool replaceable(mode_t mode) { return S_ISREG(mode) || S_ISLNK(mode); }
 std::string whyNotReplaceable(int dirFd, const std::string& name);
 
 // Makes `name` in `dirFd` as a new file for writing, replacing a stale one (a regular
-// file or a link) left by a run that was stopped; -1 with `error` saying why not.
+// file or a link) left by a run that was stopped; -1 with `error` saying why not (the
+// error of the system, or what is in the way).
 int createNew(int dirFd, const std::string& name, std::string& error);
 
 // Writes all of `bytes`; false with errno set when the disk takes no more.

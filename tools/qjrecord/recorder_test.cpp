@@ -637,19 +637,33 @@ TEST_F(RecorderTest, AnOutputPathThatIsNoFolderSaysWhatItIs) {
   EXPECT_TRUE(fs::exists(dir / "folder" / "frame-00001.png"));
 }
 
-// A frame's name held by a FIFO (or a device, a socket, a folder) is not ours to replace:
-// the run is refused before it starts, and nothing in the folder changes.
-TEST_F(RecorderTest, AFrameNameHeldByAnythingButAFileOrALinkIsRefused) {
-  fs::create_directories(dir);
-  std::ofstream(dir / "frame-00009.png") << "earlier";
-  ASSERT_EQ(::mkfifo((dir / "frame-00002.png").c_str(), 0600), 0);
-  const Recording run = record({"picture", "--frames", "3", "--out", dir});
-  EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.err, "qjrecord: cannot use the output directory: " + (dir / "frame-00002.png").string() +
-                         " is a FIFO; only a regular file is replaced\n");
-  EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(files(), (std::vector<std::string>{"frame-00002.png", "frame-00009.png"}));
-  EXPECT_EQ(read(dir / "frame-00009.png"), "earlier");
+// A frame's name held by a FIFO (or a device, a socket, a folder) is not ours to replace,
+// nor is the name the check before the run writes: the run is refused before it starts,
+// and nothing in the folder changes.
+TEST_F(RecorderTest, ANameHeldByAnythingButAFileOrALinkIsRefused) {
+  const struct {
+    const char* name;
+    std::string says;
+  } cases[] = {
+      {"frame-00002.png", "cannot use the output directory: " + (dir / "frame-00002.png").string() +
+                              " is a FIFO; only a regular file is replaced"},
+      {".qjrecord-probe", "cannot write into the output directory \"" + dir.string() +
+                              "\": a FIFO is in its place; only a regular file is replaced"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "frame-00009.png") << "earlier";
+    ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0600), 0);
+    const Recording run = record({"picture", "--frames", "3", "--out", dir});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "qjrecord: " + c.says + "\n");
+    EXPECT_TRUE(run.out.empty());
+    std::vector<std::string> expected = {c.name, "frame-00009.png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(read(dir / "frame-00009.png"), "earlier");
+  }
 }
 
 TEST(FrameFileNames, OnlyTheNamesARunWrites) {
