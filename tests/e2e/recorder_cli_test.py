@@ -289,9 +289,12 @@ class Recorder(unittest.TestCase):
             with self.subTest(signal=sig.name):
                 out = os.path.join(self.dir, sig.name)
                 preview = out + ".webp"
+                # A signal ignored by whoever started the suite stays ignored by the
+                # recorder (as nohup wants): here each is at its default.
                 run = subprocess.Popen([QJRECORD, "plasma", "--frames", "100000000", "--out", out,
                                         "--animate", preview],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       preexec_fn=lambda: signal.signal(sig, signal.SIG_DFL))
                 part = os.path.join(self.dir, "." + sig.name + ".webp.part")
                 for _ in range(200):
                     if os.path.exists(out) and len(os.listdir(out)) >= 3:
@@ -311,6 +314,22 @@ class Recorder(unittest.TestCase):
                 self.assertGreaterEqual(len(frames), 3)
                 for frame in frames:
                     self.assertEqual(png_header(os.path.join(out, frame)), (800, 600, 8, 2))
+
+    def test_a_signal_ignored_by_the_caller_stays_ignored(self):
+        # nohup qjrecord ...: a hang-up leaves the run going.
+        preview = os.path.join(self.dir, "p.webp")
+        run = subprocess.Popen([QJRECORD, "plasma", "--frames", "100000000", "--animate", preview],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               preexec_fn=lambda: (signal.signal(signal.SIGHUP, signal.SIG_IGN),
+                                                   signal.signal(signal.SIGTERM, signal.SIG_DFL)))
+        time.sleep(0.5)
+        run.send_signal(signal.SIGHUP)
+        time.sleep(0.5)
+        self.assertIsNone(run.poll(), "a hang-up ended it")
+        run.send_signal(signal.SIGTERM)
+        run.communicate(timeout=30)
+        self.assertEqual(run.returncode, -signal.SIGTERM)
+        self.assertEqual(os.listdir(self.dir), [])
 
     def test_a_full_disk_says_so_in_one_line(self):
         # The fault library fails every write to a file whose path holds the given text.
