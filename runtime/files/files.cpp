@@ -112,4 +112,9 @@ int AtEndOfFile(int file) {
   return !open || open->reader->atEnd() ? 1 : 0;
 }
 
+int FileReadFailed(int file) {
+  qj::OpenFile* open = qj::openFiles().find(file);
+  return open && open->reader->error() != 0 ? 1 : 0;
+}
+
 void CloseFileHandle(int file) { qj::openFiles().drop(file); }

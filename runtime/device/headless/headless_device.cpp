@@ -122,13 +122,23 @@ void HeadlessDevice::noteCursor(bool shown) {
 void HeadlessDevice::noteOutput(const std::string& line) {
   std::string escaped;
   escaped.reserve(line.size());
+  // One line each, and nothing that would drive a terminal.
+  static const char kHex[] = "0123456789abcdef";
   for (char c : line) {
-    if (c == '\r')
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
       escaped += "\\r";
-    else if (c == '\n')
+    } else if (c == '\n') {
       escaped += "\\n";
-    else
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
+    } else {
       escaped += c;
+    }
   }
   result_.output.push_back(std::move(escaped));
 }

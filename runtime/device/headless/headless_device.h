@@ -65,7 +65,8 @@ struct HeadlessResult {
   std::vector<std::uint64_t> frameMicros;  // real time per frame in program and runtime
   std::vector<std::string> messages;       // "TITLE | TEXT | FLAGS" of every message box
   // What the recorder prints, in order: "message TITLE | TEXT | FLAGS",
-  // "caption WINDOW | TEXT", "cursor shown" / "cursor hidden" (\r and \n written out).
+  // "caption WINDOW | TEXT", "cursor shown" / "cursor hidden" (\r, \n and \t written out,
+  // other control characters as \xHH).
   std::vector<std::string> output;
 };
 
