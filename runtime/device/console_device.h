@@ -1,4 +1,5 @@
-// The terminal behind the console grid: the real terminal, or the headless one.
+// The console role: the terminal behind the console grid (a real terminal, a web page's,
+// or the headless one).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,6 @@
 #include <vector>
 
 namespace qj {
-
-class Device;
 
 // What a console frame shows: one character byte and one attribute (front + 16 * back)
 // per cell, row by row.
@@ -57,7 +56,5 @@ class ConsoleDevice {
   // editing: the console then edits the line itself in the grid.
   virtual bool readEditedLine(std::string& line, std::uint8_t attribute) = 0;
 };
-
-std::unique_ptr<ConsoleDevice> makeTerminalConsole();
 
 }  // namespace qj

@@ -36,13 +36,10 @@ class HeadlessTest : public ::testing::Test {
   void start(qj::HeadlessOptions options = {}, std::uint32_t seed = 1) {
     stop();
     headless = std::make_unique<qj::HeadlessDevice>(std::move(options));
-    qj::setDevice(headless.get());
-    qj::startRuntime(seed);
+    run = std::make_unique<qj::RunScope>(headless->roles(), seed);
   }
   void stop() {
-    if (!headless) return;
-    qj::stopRuntime();
-    qj::setDevice(nullptr);
+    run.reset();
     headless.reset();
   }
   // Restarts with a script of input events.
@@ -60,4 +57,5 @@ class HeadlessTest : public ::testing::Test {
   }
 
   std::unique_ptr<qj::HeadlessDevice> headless;
+  std::unique_ptr<qj::RunScope> run;
 };

@@ -75,13 +75,13 @@ int backgroundProgram() {
   OpenFullScreen(16, 16, 32, "");
   ClearFrame(0xFFFFFF);
   PresentFrame();
-  static_cast<qj::HeadlessDevice&>(qj::device()).setWindowFocus(-2, false);
+  static_cast<qj::HeadlessDevice&>(qj::display()).setWindowFocus(-2, false);
   PresentFrame();
   PresentFrame();
   return 0;
 }
 
-qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::device()); }
+qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::display()); }
 
 // Says in one message box what the run's options made of the device: the tick count,
 // which operations worked, the desktop and its picture.
@@ -253,11 +253,15 @@ TEST(RecorderOptions, ReadsEveryOptionAndItsDefaults) {
                            o, error))
       << error;
   EXPECT_TRUE(o.noDisplay);
-  EXPECT_EQ(o.failing, (std::set<std::string, std::less<>>{"Begin3DPass", "MakeSprite", "OpenAppWindow"}));
+  EXPECT_EQ(o.failing, (std::set<qj::FailingOperation>{qj::FailingOperation::Begin3DPass, qj::FailingOperation::MakeSprite,
+                                                        qj::FailingOperation::OpenAppWindow}));
   EXPECT_EQ(o.desktopPicture, "d.png");
   EXPECT_EQ(o.tick, 4294967295u);
-  // Every name the later programs will need is taken already.
-  for (const char* op : kFailableOperations) EXPECT_TRUE(parseOptions({"plasma", "--fail", op}, o, error)) << op;
+  // Every operation that can be made to fail is taken by its name.
+  for (std::string_view op : qj::kFailingOperationNames) {
+    ASSERT_TRUE(parseOptions({"plasma", "--fail", std::string(op)}, o, error)) << op;
+    EXPECT_EQ(o.failing, std::set<qj::FailingOperation>{*qj::failingOperationNamed(op)}) << op;
+  }
 }
 
 TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
