@@ -33,7 +33,7 @@ class ConsoleDevice {
   // Gives the terminal back as it was found (mode, colours, cursor, normal screen).
   virtual void close() = 0;
   // The blank grid a newly opened console starts from (it is not a frame of its own).
-  virtual void startFrom(const ConsoleSnapshot& blank) { (void)blank; }
+  virtual void startFrom(const ConsoleSnapshot& blank) = 0;
 
   // Grid mode: the grid alone on a screen of its own, keys read one by one. Line mode:
   // output into the terminal's ordinary screen, lines edited by the terminal.

@@ -297,6 +297,7 @@ TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
       // --list and --help take nothing else
       {{"--list", "extra"}, "--list takes nothing else"},
       {{"--list", "bricks"}, "--list takes nothing else"},
+      {{"bricks", "--list-failures"}, "--list-failures takes nothing else"},
       {{"--help", "--frames", "3"}, "--help takes nothing else"},
       {{"--help", "-h"}, "given twice"},
   };
@@ -458,6 +459,17 @@ TEST_F(RecorderTest, ListsItsPrograms) {
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.lines, (std::vector<std::string>{"picture", "background", "escape", "console", "quiet",
                                                  "probe", "caption"}));
+}
+
+TEST_F(RecorderTest, ListsTheOperationsItCanMakeFailAndHelpNamesThemAll) {
+  const Recording list = record({"--list-failures"});
+  EXPECT_EQ(list.code, 0);
+  const Recording help = record({"--help"});
+  ASSERT_EQ(list.lines.size(), qj::kFailingOperationNames.size());
+  for (std::size_t i = 0; i < list.lines.size(); ++i) {
+    EXPECT_EQ(list.lines[i], qj::kFailingOperationNames[i]);
+    EXPECT_NE(help.out.find(list.lines[i]), std::string::npos) << list.lines[i];
+  }
 }
 
 TEST_F(RecorderTest, HelpNamesEveryOptionVerbOutputLineAndExitCode) {

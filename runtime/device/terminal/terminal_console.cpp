@@ -201,6 +201,9 @@ class TerminalConsole final : public ConsoleDevice {
     view_.reset();
   }
 
+  // What the terminal shows is unknown at first: the first present sends the whole grid.
+  void startFrom(const ConsoleSnapshot&) override {}
+
   void setGridMode(bool grid) override {
     if (grid == grid_) return;
     if (grid && !view_->caps().canPlaceCursor()) cannotShowGrid();
