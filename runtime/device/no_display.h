@@ -1,6 +1,6 @@
 // The display of a run that has none (no backend's display can be reached): no desktop,
 // no window opens, no key is down, and each question gets its failure value. The first
-// program to ask for the desktop is told why on standard error.
+// question for the desktop or a window is told why on standard error.
 #pragma once
 
 #include <cstdio>
@@ -12,11 +12,13 @@ namespace qj {
 class NoDisplay final : public DisplayDevice {
  public:
   std::optional<DesktopMode> desktop() override {
-    if (!told_) std::fputs("quickjolt: no display\n", stderr);
-    told_ = true;
+    tellOnce();
     return std::nullopt;
   }
-  bool openWindow(int, const WindowRequest&) override { return false; }
+  bool openWindow(int, const WindowRequest&) override {
+    tellOnce();
+    return false;
+  }
   void closeWindow(int) override {}
   void setCaption(int, const std::string&) override {}
   void showPixels(int, const Surface&) override {}
@@ -38,6 +40,10 @@ class NoDisplay final : public DisplayDevice {
   bool readDesktop(int, int, Surface&) override { return false; }
 
  private:
+  void tellOnce() {
+    if (!told_) std::fputs("quickjolt: no display\n", stderr);
+    told_ = true;
+  }
   bool told_ = false;
 };
 
