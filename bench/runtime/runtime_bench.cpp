@@ -36,6 +36,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "device/run_harness.h"
 #include "graphics/blend_rows.h"
 #include "graphics/font.h"
 #include "quickjolt/quickjolt.h"

@@ -24,6 +24,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "device/run_harness.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/numbers.h"
 #include "quickjolt/quickjolt.h"

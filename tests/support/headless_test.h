@@ -11,6 +11,7 @@
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
 #include "device/headless/script.h"
+#include "device/run_harness.h"
 #include "quickjolt/quickjolt.h"
 
 namespace qjtest {

@@ -10,6 +10,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "device/run_harness.h"
 #include "headless_test.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/quickjolt.h"

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "device/run_harness.h"
+
 
 namespace qj {
 

@@ -8,7 +8,6 @@
 // and a program reading the clock in a busy loop sees a millisecond pass every 1000 reads.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,7 +21,6 @@
 #include "device/common/key_state.h"
 #include "device/device.h"
 #include "device/headless/headless_console.h"
-#include "device/run_harness.h"
 #include "device/headless/script.h"
 
 namespace qj {

@@ -8,9 +8,7 @@
 
 #include <emscripten.h>
 
-#include <array>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
