@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "core/quoted_names.h"
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "rules/contest_rules.h"
 
