@@ -257,6 +257,36 @@ class RecorderManual(unittest.TestCase):
         self.assertEqual(re.findall(r"^\.B (\d)$", exits, re.M), ["0", "1", "2"])
 
 
+class WhatTheToolsWriteAndPrint(unittest.TestCase):
+    """--help, the manual page and the README say alike which files the recorder replaces
+    and removes, what a signal does, and how names with control characters are printed."""
+
+    @staticmethod
+    def words(text):
+        return " ".join(re.sub(r"\\f[BIRP]|`", "", text.replace("\\-", "-")).split())
+
+    def test_the_recorders_files_and_signals(self):
+        with open(os.path.join(SOURCE, "docs/man/qjrecord.1"), encoding="utf-8") as f:
+            texts = {"--help": recorder("--help"), "qjrecord.1": f.read(),
+                     "README": section(readme(), "Recording any program headless")}
+        phrases = ["frame files of an earlier run", "nothing else", "this run's frames alone",
+                   "never a device, a FIFO, a socket or a folder", "64 KiB",
+                   "SIGINT, SIGTERM or SIGHUP", "removes its temporary files", "130, 143 or 129",
+                   "$'...'"]
+        for name, text in texts.items():
+            for phrase in phrases:
+                self.assertIn(phrase, self.words(text), name)
+
+    def test_vxchecks_escaped_names(self):
+        with open(os.path.join(SOURCE, "docs/man/vxcheck.1"), encoding="utf-8") as f:
+            manual = f.read()
+        usage = subprocess.run([VXCHECK, "--help"], capture_output=True, text=True, check=True).stdout
+        readme_part = section(readme(), "The contest validator and vxcheck")
+        for name, text in {"--help": usage, "vxcheck.1": manual, "README": readme_part}.items():
+            self.assertIn("$'...'", self.words(text), name)
+            self.assertIn("a read error before its end", self.words(text), name)
+
+
 def section_of(manual, title):
     start = manual.index(".SH " + title)
     end = manual.find(".SH ", start + 1)
