@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "version.h"
+#include "core/quoted_names.h"
+#include "quickjolt_version.h"
 
 namespace launcher {
 
@@ -67,11 +68,11 @@ int decide(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   if (first == "--version") {
-    out << "quickjolt " << kVersion << '\n';
+    out << "quickjolt " << kQuickjoltVersion << '\n';
     return 0;
   }
   if (first.starts_with("-")) {
-    err << "quickjolt: unknown option '" << first << "'\nTry 'quickjolt --help'.\n";
+    err << "quickjolt: unknown option " << qj::quotedName(first, '"') << "\nTry \"quickjolt --help\".\n";
     return 2;
   }
   for (const Program& program : programs()) {
@@ -80,7 +81,7 @@ int decide(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return -1;
     }
   }
-  err << "quickjolt: no program is named '" << first << "'\n";
+  err << "quickjolt: no program is named " << qj::quotedName(first, '"') << "\n";
   printNames(err);
   return 2;
 }

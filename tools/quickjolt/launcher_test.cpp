@@ -22,10 +22,11 @@ TEST(Launcher, AnswersWithoutStartingAProgram) {
       {{}, 0, "keys: Left / Right move the paddle", ""},
       {{"--help"}, 0, "Usage: quickjolt [NAME [ARGUMENT...]]", ""},
       {{"--version"}, 0, "quickjolt 0.", ""},
-      {{"--bogus"}, 2, "", "quickjolt: unknown option '--bogus'\nTry 'quickjolt --help'."},
-      {{"nosuch"}, 2, "", "quickjolt: no program is named 'nosuch'\nThe programs are: bricks "},
-      {{"../bin/bricks"}, 2, "", "no program is named '../bin/bricks'"},
-      {{"Bricks"}, 2, "", "no program is named 'Bricks'"},
+      {{"--bogus"}, 2, "", "quickjolt: unknown option \"--bogus\"\nTry \"quickjolt --help\"."},
+      {{"nosuch"}, 2, "", "quickjolt: no program is named \"nosuch\"\nThe programs are: bricks "},
+      {{"../bin/bricks"}, 2, "", "no program is named \"../bin/bricks\""},
+      {{"Bricks"}, 2, "", "no program is named \"Bricks\""},
+      {{"x\n\x1b[31m"}, 2, "", "no program is named $'x\\n\\e[31m'"},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;
