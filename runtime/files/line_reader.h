@@ -49,6 +49,13 @@ class LineReader {
     }
   }
 
+  // Skips the lines from here on that are empty or whose first byte is `mark`, as many
+  // as follow one another in the bytes read so far, without handing them over: a file of
+  // such lines costs a few instructions per 64 bytes, not per line. Stops before the first
+  // other line and before a line that may go on past the bytes read. Returns how many
+  // lines it skipped (0 when the next line is another one or lies partly unread).
+  std::uint64_t skipBareLines(char mark);
+
  private:
   static constexpr std::size_t kBlock = 64;  // bytes whose line ends one mask holds
 

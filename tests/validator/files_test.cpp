@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,66 @@ TEST_P(LineEndTest, WithEveryBufferSize) {
 
 INSTANTIATE_TEST_SUITE_P(Files, LineEndTest, ::testing::ValuesIn(kLineEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Skipping bare lines (empty, or starting with the mark) in bulk must leave the same lines
+// as reading them one by one: the same count, every skipped one bare, the others whole.
+// The files put CR, LF and CR LF on both sides of the 64-byte blocks and the buffers.
+std::vector<std::string> bareLineFiles() {
+  std::vector<std::string> files = {
+      "\n\n;a\n\n",
+      ";x\r\n\r\n;y\r\r;z\n\rx = 1\r\n;after\n\nlast",
+      "\r\n\r\n\r\n x\n;\n",
+      ";\r",
+      "a\n;\n\n",
+  };
+  for (int pad = 58; pad <= 70; ++pad) {
+    std::string bytes(1, ';');
+    bytes.append(std::size_t(pad), '-').append("\r\n");
+    for (int i = 0; i < 40; ++i) bytes.append(i % 7 == 0 ? "\r\n" : i % 5 == 0 ? "\r" : i % 3 == 0 ? ";c\n" : "\n");
+    bytes.append("key: value\r\n").append(std::size_t(pad), '\n').append(std::size_t(pad) + 1, ';').append("\r");
+    files.push_back(bytes);
+  }
+  return files;
+}
+
+TEST_F(FilesTest, SkippingBareLinesKeepsEveryLine) {
+  const auto readLines = [](const std::string& path, std::size_t size, bool skipping) {
+    std::vector<std::optional<std::string>> lines;  // nullopt: skipped
+    qj::LineReader reader(::open(path.c_str(), O_RDONLY), size);
+    while (!reader.atEnd()) {
+      if (skipping)
+        for (std::uint64_t n = reader.skipBareLines(';'); n > 0; --n) lines.emplace_back();
+      if (reader.atEnd()) break;
+      std::string line;
+      reader.readLine([&](std::string_view piece) {
+        line.append(piece);
+        return true;
+      });
+      lines.emplace_back(line);
+    }
+    return lines;
+  };
+  int files = 0;
+  for (const std::string& bytes : bareLineFiles()) {
+    ++files;
+    const std::string path = dir.write("f.txt", bytes);
+    for (std::size_t size : {1, 2, 3, 5, 8, 63, 64, 65, 130, 4096}) {
+      const auto plain = readLines(path, size, false);
+      const auto skipped = readLines(path, size, true);
+      ASSERT_EQ(skipped.size(), plain.size()) << "file " << files << ", buffer of " << size;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (skipped[i])
+          EXPECT_EQ(*skipped[i], *plain[i]) << "line " << i << " of file " << files << ", buffer " << size;
+        else
+          EXPECT_TRUE(plain[i]->empty() || (*plain[i])[0] == ';') << "line " << i << " of file " << files;
+      }
+    }
+  }
+  // A run of bare lines is skipped at once, not line by line.
+  qj::LineReader reader(::open(dir.write("run.txt", std::string(1000, '\n') + "x\n").c_str(), O_RDONLY));
+  EXPECT_EQ(reader.skipBareLines(';'), 1000u);
+  EXPECT_EQ(reader.skipBareLines(';'), 0u);
+}
 
 // UTF-8 decoding: code points 0..255 become one byte each; a line with anything else
 // reads as empty. The raw format keeps the bytes.
