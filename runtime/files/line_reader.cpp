@@ -185,8 +185,7 @@ void LineReader::markLineEnds() {
   if (end_ % kBlock != 0) lineEnds_[blocks - 1] &= (std::uint64_t{1} << (end_ % kBlock)) - 1;
 }
 
-std::uint64_t LineReader::skipBareLines(char mark) {
-  if (atEnd()) return 0;
+std::uint64_t LineReader::skipBareRun(char mark) {
   // A CR last in the buffer may be the first half of a CR LF: its line is left to readLine.
   const std::size_t limit = buffer_[end_ - 1] == '\r' ? end_ - 1 : end_;
   if (pos_ >= limit) return 0;

@@ -54,7 +54,11 @@ class LineReader {
   // such lines costs a few instructions per 64 bytes, not per line. Stops before the first
   // other line and before a line that may go on past the bytes read. Returns how many
   // lines it skipped (0 when the next line is another one or lies partly unread).
-  std::uint64_t skipBareLines(char mark);
+  std::uint64_t skipBareLines(char mark) {
+    if (atEnd()) return 0;
+    const char first = buffer_[pos_];
+    return first == '\n' || first == '\r' || first == mark ? skipBareRun(mark) : 0;
+  }
 
  private:
   static constexpr std::size_t kBlock = 64;  // bytes whose line ends one mask holds
@@ -69,6 +73,7 @@ class LineReader {
     }
     return block * kBlock + static_cast<std::size_t>(__builtin_ctzll(ends));
   }
+  std::uint64_t skipBareRun(char mark);  // skipBareLines from a bare line on
   void markLineEnds();  // fills lineEnds_ for the bytes just read
   bool refill();  // reads the next bytes into the emptied buffer; false at the end
 
