@@ -22,7 +22,7 @@ struct Screen {
   int hostWindow = -1;     // for a screen in a window: the program's window number
   int offsetX = 0, offsetY = 0;
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
-  SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer, likewise
+  SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer once made (frontBuffer)
   int frameRate = 0;       // 0: no cap
   std::uint64_t frameDueMicros = 0;  // the frame rate's next deadline
   bool pacedOnce = false;            // the deadlines have started
@@ -54,6 +54,9 @@ struct GraphicsState final : AreaState {
 };
 
 inline GraphicsState& graphics() { return runtime().area<GraphicsState>(); }
+
+// An open full screen's front buffer, made black the first time it is asked for.
+SurfaceEntry& frontBuffer(Screen& screen);
 inline SurfaceTable& surfaces() { return runtime().surfaces(); }
 
 // True when the device makes the named operation fail in this run (tests of failure paths).

@@ -32,19 +32,11 @@ bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
   return true;
 }
 
-// A full screen's visible buffer, black until something is shown on it.
-void makeFrontBuffer(Screen& screen) {
-  int number = 0;
-  screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
-  const Surface& back = screen.back();
-  screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, device().screenRowPadding());
-}
-
 // What a full screen's present shows becomes its front surface's pixels, for a program
 // that holds that surface.
-void keepFrontCurrent(const Screen& screen) {
-  if (!graphics().frontSurfaceTaken || !screen.frontEntry) return;
-  Surface& front = screen.frontEntry->pixels;
+void keepFrontCurrent(Screen& screen) {
+  if (!graphics().frontSurfaceTaken || !screen.fullScreen) return;
+  Surface& front = frontBuffer(screen).pixels;
   const Surface& back = screen.back();
   if (front.pitch == back.pitch)
     std::memcpy(front.storage.data(), back.storage.data(), back.storage.size());
@@ -92,6 +84,18 @@ bool waitForFrameRate(Screen& screen) {
 
 }  // namespace
 
+// Until the program takes the front surface nothing reads it, and it stays black: it is
+// made only then, so a program that never does keeps one frame-sized buffer fewer.
+SurfaceEntry& qj::frontBuffer(Screen& screen) {
+  if (!screen.frontEntry) {
+    int number = 0;
+    screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
+    const Surface& back = screen.back();
+    screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, device().screenRowPadding());
+  }
+  return *screen.frontEntry;
+}
+
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
   if (operationFails("OpenFullScreen")) return 0;
@@ -107,7 +111,6 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
     device().closeWindow(kFullScreenWindow);
     return 0;
   }
-  makeFrontBuffer(screen);
   screen.open = true;
   screen.fullScreen = true;
   screen.deviceWindow = kFullScreenWindow;
