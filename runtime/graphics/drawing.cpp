@@ -75,6 +75,11 @@ void DrawLineBy(int x, int y, int dx, int dy, int colour) {
 }
 
 void FillBox(int x, int y, int width, int height, int colour) {
+  GraphicsState& g = graphics();
+  if (g.drawing.kind == HandleKind::ScreenBack && g.screen.open && g.screen.clearPending &&
+      !(g.drawing.mode & (kInvertDestination | kOutlinedShapes)) &&
+      paintRowsOverClear(g.screen, x, y, width, height, colour))
+    return;
   if (Surface* s = drawingSurface()) fillBox(*s, x, y, width, height, paintFor(*s, colour), outlined());
 }
 

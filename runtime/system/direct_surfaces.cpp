@@ -66,6 +66,7 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
     if (front_) d.presentHidden(screen.deviceWindow);
     return DDERR_SURFACELOST;
   }
+  if (screen.clearPending) screen.writePendingClear();
   SurfaceEntry& to = front_ ? frontBuffer(screen) : *screen.backEntry;
   const SurfaceEntry& from = source->front_ ? frontBuffer(screen) : *screen.backEntry;
   BlitRect toRect, fromRect;
