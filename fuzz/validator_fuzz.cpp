@@ -82,17 +82,18 @@ void checkReader(const std::string& bytes, std::size_t bufferSize,
           "category flags");
 }
 
-// The reader skipping bare lines in bulk, with the same tiny buffer: every line skipped
-// is empty or starts with ';', and the others come whole, in their places.
+// The reader skipping the lines that cannot qualify, in bulk, with the same tiny buffer:
+// every line skipped reads as empty or as a comment line, and the others come whole, in
+// their places.
 void checkSkipping(const std::string& bytes, std::size_t bufferSize, const std::vector<std::string>& rawLines) {
   const int fd = fileOf(bytes);
   lseek(fd, 0, SEEK_SET);
   qj::LineReader reader(fd, bufferSize);
   std::size_t i = 0;
   while (!reader.atEnd()) {
-    for (std::uint64_t n = reader.skipBareLines(';'); n > 0; --n, ++i) {
+    for (std::uint64_t n = reader.skipLinesReadingEmpty(';'); n > 0; --n, ++i) {
       require(i < rawLines.size(), "more lines skipped than the file has");
-      require(rawLines[i].empty() || rawLines[i][0] == ';', "a line skipped that is not bare");
+      require(literal::readsEmptyOrComment(rawLines[i]), "a line skipped that may qualify");
     }
     if (reader.atEnd()) break;
     std::string raw;

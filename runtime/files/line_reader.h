@@ -49,16 +49,14 @@ class LineReader {
     }
   }
 
-  // Skips the lines from here on that are empty or whose first byte is `mark`, as many
-  // as follow one another in the bytes read so far, without handing them over: a file of
-  // such lines costs a few instructions per 64 bytes, not per line. Stops before the first
-  // other line and before a line that may go on past the bytes read. Returns how many
-  // lines it skipped (0 when the next line is another one or lies partly unread).
-  std::uint64_t skipBareLines(char mark) {
-    if (atEnd()) return 0;
-    const char first = buffer_[pos_];
-    return first == '\n' || first == '\r' || first == mark ? skipBareRun(mark) : 0;
-  }
+  // Skips the lines from here on that read as empty or as a comment line once decoded
+  // (UTF-8 to Latin-1, see Latin1Decoder) with the blanks (' ') around them dropped:
+  // lines of blanks, lines whose first byte past the blanks is `mark`, and lines holding
+  // a byte that does not decode. It takes as many as follow one another in the bytes read
+  // so far, without handing them over: a few instructions per 64 bytes, not per line.
+  // Stops before the first other line and before a line that may go on past the bytes
+  // read. Returns how many lines it skipped.
+  std::uint64_t skipLinesReadingEmpty(char mark);
 
  private:
   static constexpr std::size_t kBlock = 64;  // bytes whose line ends one mask holds
@@ -73,7 +71,6 @@ class LineReader {
     }
     return block * kBlock + static_cast<std::size_t>(__builtin_ctzll(ends));
   }
-  std::uint64_t skipBareRun(char mark);  // skipBareLines from a bare line on
   void markLineEnds();  // fills lineEnds_ for the bytes just read
   bool refill();  // reads the next bytes into the emptied buffer; false at the end
 
