@@ -146,9 +146,10 @@ template <void (*bytesOf)(const char*, char, BlockBytes&), void (*detailsOf)(con
   // a CR or a lead byte in a block's last byte carries over to the next block.
   std::uint64_t startCarry = 0, crCarry = 0, leadCarry = 0;
   std::uint64_t firstStart = std::uint64_t{1} << (from % 64);
-  std::size_t resume = from;
+  // The last line ends so far, and the last line starts (resolved only when needed).
+  std::uint64_t lastEnds = 0, lastStarts = firstStart;
+  std::size_t lastEndsBlock = block, lastStartsBlock = block;
   std::uint64_t openBorrow = 0;  // 1: the last line so far is not settled yet
-  std::size_t openStart = from;  // where it starts
   for (; block < limit; block += 64) {
     BlockBytes b;
     bytesOf(buf + block, mark, b);
@@ -162,18 +163,13 @@ template <void (*bytesOf)(const char*, char, BlockBytes&), void (*detailsOf)(con
     firstStart = 0;
     startCarry = endsAndTheirLf >> 63;
     crCarry = b.cr >> 63;
-    const auto noteLastStart = [&] {
-      // The start after the last line end so far (it may lie just past the block).
-      if (startCarry != 0)
-        resume = block + 64;
-      else if (afterEnds != 0)
-        resume = block + 63 - static_cast<std::size_t>(__builtin_clzll(afterEnds));
-    };
+    const std::uint64_t endsHere = endsAndTheirLf & fromOn;
+    lastEndsBlock = endsHere != 0 ? block : lastEndsBlock;
+    lastEnds = endsHere != 0 ? endsHere : lastEnds;
     // The usual block of empty and comment lines: every line in it starts with a line end
     // or the mark, no line is open and no byte is outside ASCII.
     if (((starts & ~(b.lf | b.cr | b.mark)) | openBorrow | b.high | leadCarry) == 0) {
       skipped += static_cast<std::uint64_t>(__builtin_popcountll(ends));
-      noteLastStart();
       continue;
     }
     detailsOf(buf + block, b);
@@ -203,8 +199,8 @@ template <void (*bytesOf)(const char*, char, BlockBytes&), void (*detailsOf)(con
     const std::uint64_t stops = settling & ~left & ends;  // ends that settle a line first
     if (stops != 0) {
       const std::uint64_t startsBefore = starts & ((stops & -stops) - 1);
-      if (startsBefore == 0) {
-        from = openStart;
+      if (startsBefore == 0) {  // the line left open by the blocks before
+        from = lastStartsBlock + 63 - static_cast<std::size_t>(__builtin_clzll(lastStarts));
         return skipped;
       }
       const int at = 63 - __builtin_clzll(startsBefore);
@@ -213,10 +209,11 @@ template <void (*bytesOf)(const char*, char, BlockBytes&), void (*detailsOf)(con
     }
     skipped += static_cast<std::uint64_t>(__builtin_popcountll(ends));
     openBorrow = (borrowed || borrowedAgain) ? 1 : 0;
-    if (starts != 0) openStart = block + 63 - static_cast<std::size_t>(__builtin_clzll(starts));
-    noteLastStart();
+    lastStartsBlock = starts != 0 ? block : lastStartsBlock;
+    lastStarts = starts != 0 ? starts : lastStarts;
   }
-  from = resume;
+  // On at the start after the last line end (the LF of a CR LF taken with it).
+  if (lastEnds != 0) from = lastEndsBlock + 64 - static_cast<std::size_t>(__builtin_clzll(lastEnds));
   return skipped;
 }
 
@@ -258,6 +255,7 @@ void LineReader::markLineEnds() {
 #endif
   // The last block may run past the bytes read into what earlier reads left there.
   if (end_ % kBlock != 0) lineEnds_[blocks - 1] &= (std::uint64_t{1} << (end_ % kBlock)) - 1;
+  marked_ = true;
 }
 
 std::uint64_t LineReader::skipLinesReadingEmpty(char mark) {
@@ -279,7 +277,7 @@ bool LineReader::refill() {
     const ssize_t n = ::read(fd_, buffer_.data(), capacity_);
     if (n > 0) {
       end_ = static_cast<std::size_t>(n);
-      markLineEnds();
+      marked_ = false;
       return true;
     }
     if (n < 0 && errno == EINTR) continue;

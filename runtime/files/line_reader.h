@@ -62,7 +62,8 @@ class LineReader {
   static constexpr std::size_t kBlock = 64;  // bytes whose line ends one mask holds
 
   // The index of the first LF or CR from `from` on, or end_ when the buffer has none.
-  std::size_t nextLineEnd(std::size_t from) const {
+  std::size_t nextLineEnd(std::size_t from) {
+    if (!marked_) markLineEnds();
     std::size_t block = from / kBlock;
     std::uint64_t ends = lineEnds_[block] & (~std::uint64_t{0} << (from % kBlock));
     while (ends == 0) {
@@ -71,7 +72,7 @@ class LineReader {
     }
     return block * kBlock + static_cast<std::size_t>(__builtin_ctzll(ends));
   }
-  void markLineEnds();  // fills lineEnds_ for the bytes just read
+  void markLineEnds();  // fills lineEnds_ for the bytes read (not before they are needed)
   bool refill();  // reads the next bytes into the emptied buffer; false at the end
 
   int fd_;
@@ -81,6 +82,7 @@ class LineReader {
   std::size_t end_ = 0;
   // Bit i of element b: byte kBlock * b + i is LF or CR (for the bytes read, before end_).
   std::vector<std::uint64_t> lineEnds_;
+  bool marked_ = false;  // lineEnds_ holds the bytes read (a skip in bulk may not need it)
   bool ended_ = false;
   int error_ = 0;
 };
