@@ -80,7 +80,10 @@ void FillBox(int x, int y, int width, int height, int colour) {
       !(g.drawing.mode & (kInvertDestination | kOutlinedShapes)) &&
       paintRowsOverClear(g.screen, x, y, width, height, colour))
     return;
-  if (Surface* s = drawingSurface()) fillBox(*s, x, y, width, height, paintFor(*s, colour), outlined());
+  // The state is looked up once: a frame may draw boxes by the hundred.
+  if (Surface* s = drawingSurface(g))
+    fillBox(*s, x, y, width, height, Paint{s->pixelOf(colour), (g.drawing.mode & kInvertDestination) != 0},
+            (g.drawing.mode & kOutlinedShapes) != 0);
 }
 
 void FillCircle(int x, int y, int radius, int colour) {

@@ -88,11 +88,11 @@ SurfaceEntry* resolveTarget(HandleKind kind, int number);
 bool paintRowsOverClear(Screen& screen, std::int64_t x, std::int64_t y, std::int64_t width,
                         std::int64_t height, int colour);
 // The current target's surface, nullptr outside BeginDrawing/EndDrawing.
-inline Surface* drawingSurface() {
-  GraphicsState& g = graphics();
+inline Surface* drawingSurface(GraphicsState& g) {
   if (g.drawing.kind == HandleKind::ScreenBack) return g.screen.open ? &g.screen.back() : nullptr;
   SurfaceEntry* e = resolveTarget(g.drawing.kind, g.drawing.number);
   return e ? &e->pixels : nullptr;
 }
+inline Surface* drawingSurface() { return drawingSurface(graphics()); }
 
 }  // namespace qj
