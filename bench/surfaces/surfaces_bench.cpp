@@ -123,7 +123,7 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
       for (int x = 0; x < kWidth; ++x) row[x] = std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFF;
     }
     IDirectDrawSurface7* front = ScreenFrontSurface();
-    qj::Surface& frontPixels = qj::graphics().screen.frontEntry->pixels;
+    qj::Surface& frontPixels = qj::frontBuffer(qj::graphics().screen).pixels;
     qj::Surface sdlTarget = qj::Surface::make(kWidth, kHeight, qj::PixelFormat::Rgb888);
     SDL_Surface* sdlBack = sdlSurfaceOver(back);
     SDL_Surface* sdlFront = sdlSurfaceOver(sdlTarget);

@@ -10,7 +10,7 @@ GraphicsState::~GraphicsState() {
 
 PixelFormat screenFormat() {
   const Screen& s = graphics().screen;
-  return s.open ? s.back().format : PixelFormat::Rgb888;
+  return s.open ? s.backEntry->pixels.format : PixelFormat::Rgb888;
 }
 
 SurfaceEntry* resolveTarget(HandleKind kind, int number) {

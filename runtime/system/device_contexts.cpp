@@ -5,6 +5,7 @@
 
 #include "core/runtime_state.h"
 #include "device/device.h"
+#include "graphics/graphics_state.h"
 #include "graphics/pixels/image_copies.h"
 #include "quickjolt/quickjolt.h"
 
@@ -45,6 +46,8 @@ int ReleaseDC(HWND, HDC dc) { return dc != 0 ? 1 : 0; }
 int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
            std::uint32_t rop) {
   if (rop != SRCCOPY || width <= 0 || height <= 0 || operationFails(FailingOperation::BitBlt)) return 0;
+  // The screen's device context reaches its back buffer's pixels: a pending clear first.
+  if (Screen& screen = graphics().screen; screen.open && screen.clearPending) screen.writePendingClear();
   SurfaceEntry* to = runtime().surfaces().find(dest);
   if (!to) return 0;
   if (source == kDesktop) return copyFromDesktop(to->pixels, x, y, width, height, sx, sy);

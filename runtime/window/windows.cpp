@@ -19,8 +19,7 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
                      unsigned flags) {
   if (window < 0 && window != -1) return 0;
   if (operationFails(FailingOperation::OpenAppWindow)) return 0;
-  Surface client = Surface::make(width, height, PixelFormat::Rgb888);
-  if (client.empty()) return 0;
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   int number = window;
   if (number != -1 && windows().find(number)) {
     display().closeWindow(number);
@@ -41,9 +40,15 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
     windows().drop(number);
     return 0;
   }
-  // Where the window system can read the client area in place, it lives there.
-  if (auto home = display().sharedPixels(number, width, height, PixelFormat::Rgb888))
-    client = Surface::make(width, height, PixelFormat::Rgb888, 0, std::move(home));
+  // Where the window system can read the client area in place, it lives there (and only
+  // there: no heap copy is made first).
+  Surface client = Surface::make(width, height, PixelFormat::Rgb888, 0,
+                                 display().sharedPixels(number, width, height, PixelFormat::Rgb888));
+  if (client.empty()) {  // no memory for the client area: no window
+    display().closeWindow(number);
+    windows().drop(number);
+    return 0;
+  }
   setWindowPainter(&showWindow);
   SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
   area->pixels = std::move(client);

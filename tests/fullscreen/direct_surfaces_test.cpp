@@ -41,7 +41,7 @@ class DirectSurfacesTest : public ::testing::Test {
     run.reset();
     headless.reset();
   }
-  qj::Surface& frontPixels() { return qj::graphics().screen.frontEntry->pixels; }
+  qj::Surface& frontPixels() { return qj::frontBuffer(qj::graphics().screen).pixels; }
   qj::Surface& backPixels() { return qj::graphics().screen.back(); }
 
   // Which back pixel each pixel of `s` shows, as "xy" per pixel ("--" for one that shows

@@ -92,6 +92,12 @@ Checked checkFile(const std::string& path) {
     return decoder.feed(bytes, [&](std::string_view chars) { line.feed(chars); });
   };
   while (!check.allCategoriesLost() && !reader.atEnd()) {
+    // Lines that cannot qualify (blank, comment and undecodable lines) are counted in
+    // bulk: most of a large source is usually made of them.
+    if (const std::uint64_t skipped = reader.skipLinesReadingEmpty(';')) {
+      check.addNonQualifyingLines(static_cast<std::int64_t>(skipped));
+      continue;
+    }
     line = contest::LineScan{};
     decoder.reset();
     bool firstPiece = true;

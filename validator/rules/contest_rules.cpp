@@ -99,17 +99,19 @@ void LineScan::feed(std::string_view chars) {
   if (separatorLeft_) return;
 
   // Sixty-four characters at a time, without a branch for each of the four.
-  PassState state{inDoubleQuotes_, inApostrophes_, inComment_};
+  if (end - p >= 64) {
+    PassState state{inDoubleQuotes_, inApostrophes_, inComment_};
 #if defined(CONTEST_RULES_AVX2)
-  separatorLeft_ = kAvx2 ? separatorLeftInBlocksAvx2(p, end, state)
-                         : separatorLeftInBlocks(p, end, state);
+    separatorLeft_ = kAvx2 ? separatorLeftInBlocksAvx2(p, end, state)
+                           : separatorLeftInBlocks(p, end, state);
 #else
-  separatorLeft_ = separatorLeftInBlocks(p, end, state);
+    separatorLeft_ = separatorLeftInBlocks(p, end, state);
 #endif
-  inDoubleQuotes_ = state.inQuotes;
-  inApostrophes_ = state.inApostrophes;
-  inComment_ = state.inComment;
-  if (separatorLeft_) return;
+    inDoubleQuotes_ = state.inQuotes;
+    inApostrophes_ = state.inApostrophes;
+    inComment_ = state.inComment;
+    if (separatorLeft_) return;
+  }
   for (; p < end; ++p) {
     const char c = *p;
     if (c == '"' || c == '\'' || c == ';' || c == ':') {

@@ -71,6 +71,8 @@ class SourceCheck {
   void addLine(const LineScan& line);
   // The same for a line already in memory.
   void addWorkingLine(std::string_view workingLine);
+  // Counts `count` more lines read that are each empty or a comment line.
+  void addNonQualifyingLines(std::int64_t count) { figures_.linesRead += count; }
 
   bool categoryOne() const { return categoryOne_; }
   bool categoryTwo() const { return categoryTwo_; }
