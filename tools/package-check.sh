@@ -18,8 +18,11 @@ trap 'rm -rf "$work" "$files"' EXIT
 dpkg -L quickjolt libquickjolt-dev | sort -u >"$files"
 
 echo "== quickjolt (the list)"
-quickjolt | head -n 6
+# Debian keeps games in /usr/games, on every user's PATH (root's PATH leaves it out).
+case ":$PATH:" in *:/usr/games:*) ;; *) PATH=$PATH:/usr/games ;; esac
 [ "$(command -v quickjolt)" = /usr/games/quickjolt ]
+quickjolt >"$work/list.txt"
+head -n 6 "$work/list.txt"
 echo "== qjrecord bricks --frames 10"
 (cd "$work" && qjrecord bricks --frames 10 --out frames)
 [ -e "$work/frames/frame-00010.png" ]
