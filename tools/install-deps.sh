@@ -20,7 +20,14 @@ packages=(
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
   # benchmarks: peak resident memory
   time
+  # the checks of what a distribution takes: manual pages, AppStream data, desktop entries
+  mandoc appstream desktop-file-utils
 )
+
+# --package: Debian's packaging tools as well (tools/package.sh and its checks).
+if [ "${1:-}" = "--package" ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian)
+fi
 
 # --web: and what the web build and its browser tests need.
 if [ "${1:-}" = "--web" ]; then
