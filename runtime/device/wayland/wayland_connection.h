@@ -1,0 +1,75 @@
+// The connection to the compositor and the globals it offers: the surfaces' factory,
+// shared memory, the desktop shell (xdg-shell), the seat, the outputs, presentation
+// times. Waiting for its events and noticing that it went away live here too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct wp_presentation;
+struct xdg_wm_base;
+
+namespace qj {
+
+struct WaylandOutput {
+  wl_output* output = nullptr;
+  std::uint32_t name = 0;  // the registry's
+  int width = 0, height = 0;  // the current mode, in device pixels
+  int refreshMilliHz = 0;
+  int scale = 1;
+};
+
+class WaylandConnection {
+ public:
+  WaylandConnection(const WaylandConnection&) = delete;
+  WaylandConnection& operator=(const WaylandConnection&) = delete;
+  ~WaylandConnection();
+
+  // A connection to the compositor WAYLAND_DISPLAY names, with its globals known and its
+  // outputs described; nullptr when none answers or it offers no desktop shell.
+  static std::unique_ptr<WaylandConnection> open();
+
+  // Waits up to timeoutMillis (-1: for ever, 0: not at all) for the compositor's events
+  // and handles those that came; false once the connection is gone.
+  bool dispatch(int timeoutMillis);
+  // Sends what is queued; false once the connection is gone.
+  bool flush();
+  bool alive() const { return alive_; }
+
+  wl_display* display() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  std::uint32_t compositorVersion() const { return compositorVersion_; }
+  wl_shm* shm() const { return shm_; }
+  xdg_wm_base* shell() const { return shell_; }
+  wl_seat* seat() const { return seat_; }
+  wp_presentation* presentation() const { return presentation_; }
+  const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
+  const WaylandOutput* outputOf(const wl_output* output) const;
+
+ private:
+  WaylandConnection() = default;
+  static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
+  static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
+  void lost();
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  std::uint32_t compositorVersion_ = 0;
+  wl_shm* shm_ = nullptr;
+  xdg_wm_base* shell_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wp_presentation* presentation_ = nullptr;
+  std::vector<std::unique_ptr<WaylandOutput>> outputs_;
+  bool alive_ = true;
+};
+
+}  // namespace qj
