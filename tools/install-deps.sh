@@ -10,6 +10,8 @@ packages=(
   # runtime libraries
   libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libxext-dev libgtk-3-dev
   libncurses-dev
+  # the Wayland device: the client library, the protocols' descriptions, the keyboard's layouts
+  libwayland-dev wayland-protocols libxkbcommon-dev
   # the recorder's animated previews
   libwebp-dev
   # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback
@@ -18,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
+  # ... and a Wayland compositor inside Xvfb for the Wayland device
+  weston
   # benchmarks: peak resident memory
   time
 )

@@ -56,9 +56,9 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
   } else if (which == xdg_wm_base_interface.name) {
     self->shell_ = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
     xdg_wm_base_add_listener(self->shell_, &kShellListener, nullptr);
-  } else if (which == wl_seat_interface.name && !self->seat_) {
-    self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
-                                                         std::min<std::uint32_t>(version, 5)));
+  } else if (which == wl_seat_interface.name && !self->seatName_) {
+    self->seatName_ = name;
+    self->seatVersion_ = std::min<std::uint32_t>(version, 5);
   } else if (which == wl_output_interface.name) {
     auto out = std::make_unique<WaylandOutput>();
     out->name = name;
@@ -112,6 +112,12 @@ WaylandConnection::~WaylandConnection() {
   if (registry_) wl_registry_destroy(registry_);
   if (alive_) wl_display_flush(display_);
   wl_display_disconnect(display_);
+}
+
+wl_seat* WaylandConnection::seat() {
+  if (!seat_ && seatName_)
+    seat_ = static_cast<wl_seat*>(wl_registry_bind(registry_, seatName_, &wl_seat_interface, seatVersion_));
+  return seat_;
 }
 
 const WaylandOutput* WaylandConnection::outputOf(const wl_output* output) const {

@@ -48,7 +48,8 @@ class WaylandConnection {
   std::uint32_t compositorVersion() const { return compositorVersion_; }
   wl_shm* shm() const { return shm_; }
   xdg_wm_base* shell() const { return shell_; }
-  wl_seat* seat() const { return seat_; }
+  // The seat, bound on the first call: its events come to the listener added then.
+  wl_seat* seat();
   wp_presentation* presentation() const { return presentation_; }
   const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
   const WaylandOutput* outputOf(const wl_output* output) const;
@@ -67,6 +68,7 @@ class WaylandConnection {
   wl_shm* shm_ = nullptr;
   xdg_wm_base* shell_ = nullptr;
   wl_seat* seat_ = nullptr;
+  std::uint32_t seatName_ = 0, seatVersion_ = 0;
   wp_presentation* presentation_ = nullptr;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
   bool alive_ = true;

@@ -87,7 +87,7 @@ class WaylandDevice final : public Device, private InputEvents {
                                           static_cast<InputEvents&>(*this));
     const char* stats = std::getenv("QJ_STATS");
     if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>();
-    connection_->dispatch(0);  // the seat's capabilities
+    wl_display_roundtrip(connection_->display());  // the seat's capabilities
   }
 
   ~WaylandDevice() override {
@@ -113,6 +113,7 @@ class WaylandDevice final : public Device, private InputEvents {
   // The compositor's frame callback says when a new frame is welcome. A window it does not
   // draw (hidden, on no output) gets none: then deadlines at the refresh rate pace it.
   void waitForRetrace(int id) override {
+    endIfLost();
     WaylandWindow* w = find(id);
     if (!w) return;
     const std::uint64_t period = refreshPeriodMicros();
@@ -212,8 +213,9 @@ class WaylandDevice final : public Device, private InputEvents {
   }
 
   void showPixels(int id, const Surface& pixels) override {
+    endIfLost();
     WaylandWindow* w = find(id);
-    if (!w || w->lost) return;
+    if (!w) return;
     const std::uint64_t start = nowMicros();
     if (present(*w, pixels) && stats_) stats_->notePresent(start, nowMicros(), processCpuMicros());
   }
@@ -232,7 +234,7 @@ class WaylandDevice final : public Device, private InputEvents {
 
   bool mousePosition(int id, int& x, int& y) override {
     if (!find(id)) return false;
-    pumpInput();
+    if (!lostNoted_) pumpInput();
     if (pointerWindow_ != id) return false;
     x = pointerX_;
     y = pointerY_;
@@ -241,7 +243,7 @@ class WaylandDevice final : public Device, private InputEvents {
 
   // ---- Events and keys ----
   WindowEvent nextEvent(bool wait) override {
-    pumpInput();
+    if (!lostNoted_) pumpInput();
     while (queue_.empty() && wait && connection_->alive()) {
       connection_->dispatch(-1);
       noteLost();
@@ -253,6 +255,7 @@ class WaylandDevice final : public Device, private InputEvents {
   }
 
   void pumpInput() override {
+    endIfLost();
     connection_->dispatch(0);
     noteLost();
   }
@@ -271,7 +274,7 @@ class WaylandDevice final : public Device, private InputEvents {
   // Wayland tells a client only of its own windows' keys: "anywhere" is any of ours.
   bool virtualKeyDownAnywhere(int virtualKey) override {
     if (virtualKey <= 0 || virtualKey >= 256) return false;
-    pumpInput();
+    if (!lostNoted_) pumpInput();
     const bool pressed = virtualDown_[virtualKey] || pressedSinceQuery_[virtualKey];
     pressedSinceQuery_[virtualKey] = false;
     return pressed;
@@ -409,14 +412,20 @@ class WaylandDevice final : public Device, private InputEvents {
     return connection_->alive();
   }
 
-  // A compositor gone ends the program as a closed window does.
+  // A compositor gone ends the program as a closed window does: each window gets its
+  // close request, and a program that goes on without taking it (asks for keys, shows a
+  // frame, waits for a retrace) ends there, with exit code 0.
   void noteLost() {
-    if (connection_->alive()) return;
+    if (connection_->alive() || lostNoted_) return;
+    lostNoted_ = true;
     for (auto& [id, w] : windows_) {
-      if (w->lost) continue;
       w->lost = true;
       queue_.push_back(kEventClose);
     }
+  }
+
+  void endIfLost() {
+    if (lostNoted_) endProgram(0);
   }
 
   // ---- The compositor's events about our surfaces ----
@@ -505,6 +514,7 @@ class WaylandDevice final : public Device, private InputEvents {
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   std::unique_ptr<PresentStats> stats_;  // with QJ_STATS=1
+  bool lostNoted_ = false;  // the compositor went and the windows were told
 };
 
 }  // namespace
