@@ -69,6 +69,7 @@ class WaylandSession:
                     self.window = window
                     # The pointer out of the way: in the corner, where windows seldom reach.
                     self.move_pointer(self.size[0] - 1, self.size[1] - 1)
+                    self.focus_output()
                     return
             time.sleep(0.1)
         raise RuntimeError("weston did not show its desktop: " + self.weston_log())
@@ -105,23 +106,21 @@ class WaylandSession:
 
     # ---- input, through weston's X window ----
     # Keys go as the X server's own (XTEST) to the focused window, weston's: it ignores
-    # events sent to it by other clients.
+    # events sent to it by other clients. Its X window is focused once, at the start (a
+    # change of focus makes weston take the keyboard from its clients and give it back).
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.x.env, check=True, capture_output=True)
 
     def key(self, key):
-        self.focus_output()
         self.xdotool("key", key)
 
     def key_down(self, key):
-        self.focus_output()
         self.xdotool("keydown", key)
 
     def key_up(self, key):
         self.xdotool("keyup", key)
 
     def type_text(self, text):
-        self.focus_output()
         self.xdotool("type", "--delay", "60", text)
 
     def move_pointer(self, x, y):

@@ -83,8 +83,6 @@ class WaylandWindows(unittest.TestCase):
             found, shot = look_for(session, legend, os.path.join(self.tmp, "bricks.png"))
             self.assertIsNotNone(found, "the legend and the texts never showed as the recorder draws them")
             self.assertEqual(paddle_x(shot, found), 300, "the paddle where a new game puts it")
-            session.focus_output()
-            time.sleep(0.3)
             session.key_down("Left")
             time.sleep(0.4)
             session.key_up("Left")
