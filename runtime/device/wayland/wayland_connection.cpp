@@ -1,6 +1,7 @@
 #include "device/wayland/wayland_connection.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,7 +140,7 @@ bool WaylandConnection::flush() {
   return alive_;
 }
 
-bool WaylandConnection::dispatch(int timeoutMillis) {
+bool WaylandConnection::dispatch(std::int64_t timeoutMicros) {
   if (!alive_) return false;
   while (wl_display_prepare_read(display_) != 0)
     if (wl_display_dispatch_pending(display_) < 0) {
@@ -151,8 +152,9 @@ bool WaylandConnection::dispatch(int timeoutMillis) {
     return false;
   }
   pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+  const timespec timeout{static_cast<time_t>(timeoutMicros / 1000000), static_cast<long>(timeoutMicros % 1000000) * 1000};
   int ready;
-  do ready = poll(&fd, 1, timeoutMillis);
+  do ready = ppoll(&fd, 1, timeoutMicros < 0 ? nullptr : &timeout, nullptr);
   while (ready < 0 && errno == EINTR);
   if (ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR))) {
     if (wl_display_read_events(display_) < 0) {

@@ -36,9 +36,9 @@ class WaylandConnection {
   // outputs described; nullptr when none answers or it offers no desktop shell.
   static std::unique_ptr<WaylandConnection> open();
 
-  // Waits up to timeoutMillis (-1: for ever, 0: not at all) for the compositor's events
-  // and handles those that came; false once the connection is gone.
-  bool dispatch(int timeoutMillis);
+  // Waits up to timeoutMicros (negative: for ever, 0: not at all) for the compositor's
+  // events and handles those that came; false once the connection is gone.
+  bool dispatch(std::int64_t timeoutMicros);
   // Sends what is queued; false once the connection is gone.
   bool flush();
   bool alive() const { return alive_; }

@@ -61,8 +61,8 @@ struct WaylandWindow {
   ShmBufferRing buffers;
   std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
   wl_callback* frameCallback = nullptr;  // asked with the last commit, not yet done
-  std::uint64_t frameAskedAt = 0;
-  std::uint64_t retraceDue = 0;  // the deadline when no frame callbacks come
+  std::uint64_t retraceDue = 0;  // the deadline of the next retrace-paced present
+  std::uint64_t lastDone = 0, doneBefore = 0;  // when the last two frame callbacks came
   ~WaylandWindow() {
     if (frameCallback) wl_callback_destroy(frameCallback);
     buffers.clear();
@@ -110,27 +110,36 @@ class WaylandDevice final : public Device, private InputEvents {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
   }
 
-  // The compositor's frame callback says when a new frame is welcome. A window it does not
-  // draw (hidden, on no output) gets none: then deadlines at the refresh rate pace it.
+  // Presents that ask for the retrace keep to the output's refresh rate by deadlines, as
+  // on X11: a game's speed is so many frames a second whatever the compositor repaints
+  // at, and a window the compositor does not draw (hidden: no frame callbacks) does not
+  // spin. While the compositor's frame callbacks come at that rate, one that comes in
+  // the last quarter of the period starts the frame at once: the presents keep in step
+  // with its repaints.
   void waitForRetrace(int id) override {
     endIfLost();
     WaylandWindow* w = find(id);
     if (!w) return;
     const std::uint64_t period = refreshPeriodMicros();
-    if (w->frameCallback && !w->lost) {
-      const std::uint64_t giveUp = w->frameAskedAt + 2 * period;
-      while (w->frameCallback && connection_->alive()) {
-        const std::uint64_t now = nowMicros();
-        if (now >= giveUp) break;
-        connection_->dispatch(static_cast<int>((giveUp - now + 999) / 1000));
-        noteLost();
+    std::uint64_t now = nowMicros();
+    std::uint64_t due = w->retraceDue;
+    if (due == 0 || now > due + period) due = now;
+    const std::uint64_t inStep = due - period / 4;
+    const std::uint64_t beat = w->lastDone - w->doneBefore;
+    const bool callbacksAtRefresh = w->doneBefore != 0 && beat > period * 9 / 10 && beat < period * 11 / 10;
+    while (now < due) {
+      if (callbacksAtRefresh && !w->frameCallback && now >= inStep) {
+        due = now;
+        break;
       }
-      if (!w->frameCallback) {
-        w->retraceDue = nowMicros() + period;
-        return;
+      const std::uint64_t until = w->frameCallback || !callbacksAtRefresh ? due : inStep;
+      if (until > now && !connection_->dispatch(static_cast<std::int64_t>(until - now))) {
+        sleepMicros(due - std::min(due, nowMicros()));
+        break;
       }
+      now = nowMicros();
     }
-    paceToRefresh(*w, period);
+    w->retraceDue = due + period;
   }
 
   // ---- Desktop and windows ----
@@ -185,7 +194,7 @@ class WaylandDevice final : public Device, private InputEvents {
     // The first configure says the size; a surface is shown only with a buffer after it.
     const std::uint64_t giveUp = nowMicros() + kConfigureMillis * 1000ull;
     while (!window->configured && connection_->alive() && nowMicros() < giveUp)
-      connection_->dispatch(static_cast<int>((giveUp - nowMicros()) / 1000 + 1));
+      connection_->dispatch(static_cast<std::int64_t>(giveUp - std::min(giveUp, nowMicros())));
     if (!window->configured) {
       windows_.erase(id);
       std::fprintf(stderr, "quickjolt: the compositor did not configure the window\n");
@@ -334,16 +343,6 @@ class WaylandDevice final : public Device, private InputEvents {
     return scale;
   }
 
-  // Deadline pacing: the next deadline is the last one plus the period; more than a period
-  // late starts again from now rather than rushing to catch up.
-  void paceToRefresh(WaylandWindow& w, std::uint64_t period) {
-    const std::uint64_t now = nowMicros();
-    std::uint64_t due = w.retraceDue;
-    if (due == 0 || now > due + period) due = now;
-    else if (now < due) sleepMicros(due - now);
-    w.retraceDue = due + period;
-  }
-
   // A released buffer of the window's size, waiting a while for the compositor to give
   // one back when all are held.
   ShmBuffer* freeBuffer(WaylandWindow& w, int width, int height) {
@@ -351,7 +350,7 @@ class WaylandDevice final : public Device, private InputEvents {
     while (true) {
       if (ShmBuffer* b = w.buffers.take(connection_->shm(), width, height)) return b;
       const std::uint64_t now = nowMicros();
-      if (w.buffers.size() == 0 || now >= giveUp || !connection_->dispatch(static_cast<int>((giveUp - now) / 1000 + 1)))
+      if (w.buffers.size() == 0 || now >= giveUp || !connection_->dispatch(static_cast<std::int64_t>(giveUp - now)))
         return nullptr;
     }
   }
@@ -365,7 +364,6 @@ class WaylandDevice final : public Device, private InputEvents {
       static const wl_callback_listener listener = {.done = &WaylandDevice::frameDone};
       w.frameCallback = wl_surface_frame(w.surface);
       wl_callback_add_listener(w.frameCallback, &listener, &w);
-      w.frameAskedAt = nowMicros();
     }
     wl_surface_commit(w.surface);
     b.hand();
@@ -455,6 +453,8 @@ class WaylandDevice final : public Device, private InputEvents {
     auto* w = static_cast<WaylandWindow*>(data);
     wl_callback_destroy(callback);
     w->frameCallback = nullptr;
+    w->doneBefore = w->lastDone;
+    w->lastDone = monotonicMicros();
   }
 
   // ---- The seat's events ----
