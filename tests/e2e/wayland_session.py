@@ -67,9 +67,12 @@ class WaylandSession:
                 window = self.output_window(check=False)
                 if window and self._background_shown():
                     self.window = window
-                    # The pointer out of the way: in the corner, where windows seldom reach.
-                    self.move_pointer(self.size[0] - 1, self.size[1] - 1)
+                    # The pointer out of the way, in the corner where windows seldom reach, once
+                    # weston's window has the focus (it may miss motions before).
                     self.focus_output()
+                    time.sleep(0.2)
+                    self.move_pointer(self.size[0] - 2, self.size[1] - 2)
+                    self.move_pointer(self.size[0] - 1, self.size[1] - 1, steps=1)
                     return
             time.sleep(0.1)
         raise RuntimeError("weston did not show its desktop: " + self.weston_log())
@@ -123,9 +126,17 @@ class WaylandSession:
     def type_text(self, text):
         self.xdotool("type", "--delay", "60", text)
 
-    def move_pointer(self, x, y):
-        """To (x, y) of the compositor's output (its own pixels, whatever its scale)."""
-        self.xdotool("mousemove", str(x * self.scale), str(y * self.scale))
+    def move_pointer(self, x, y, steps=4):
+        """To (x, y) of the compositor's output (its own pixels, whatever its scale), in a
+        few motions as a hand moves it (weston may miss a lone jump)."""
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.x.env, capture_output=True,
+                             text=True).stdout
+        here = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        x0, y0 = int(here.get("X", 0)), int(here.get("Y", 0))
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", str(x0 + (x * self.scale - x0) * i // steps),
+                         str(y0 + (y * self.scale - y0) * i // steps))
+            time.sleep(0.02)
 
     def click(self):
         self.xdotool("click", "1")

@@ -1,0 +1,112 @@
+"""Programs of the collection on a Wayland compositor (weston inside Xvfb), with input as a
+person gives it: typed keys flip welcomedots' background (a key without a character does
+not), idledoodle's chain of letters hangs from the pointer wherever it goes over the
+window, and glyphrain ends with exit code 0 when another window takes the focus."""
+
+import os
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+from wayland_session import BACKGROUND, WaylandSession, wait_exit
+from wayland_window_test import STRIPS
+
+BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
+
+
+def program(name):
+    return os.path.join(BIN, name)
+
+
+def look_until(check, seconds=15):
+    deadline = time.time() + seconds
+    while True:
+        try:
+            return check()
+        except AssertionError:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.3)
+
+
+class WaylandPrograms(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.shots = os.environ.get("QJ_E2E_SHOTS") or tempfile.mkdtemp(prefix="qj-wayland-programs-")
+        os.makedirs(cls.shots, exist_ok=True)
+
+    @unittest.skipUnless(os.path.exists(program("welcomedots")), "welcomedots is not built (no 3D sprites)")
+    def test_welcomedots_typed_keys_flip_the_blue(self):
+        with WaylandSession(1024, 768) as session:
+            process = session.launch([program("welcomedots")])
+
+            def background(blue, name):
+                def check():
+                    self.assertIsNone(process.poll(), "welcomedots ended by itself")
+                    shot = session.screenshot(os.path.join(self.shots, f"wayland-welcomedots-{name}.png"))
+                    for x in (10, 500, 1000):  # the bottom rows lie below every bar and dot
+                        self.assertLessEqual(max(abs(a - b) for a, b in zip(shot.getpixel((x, 750)), (0, 0, blue))),
+                                             3, f"background at {x}")
+                look_until(check)
+
+            background(0, "start")
+            session.key_down("a")  # 97 * 100 mod 256
+            time.sleep(0.2)
+            session.key_up("a")
+            background(228, "a")
+            session.key("Return")  # no character
+            time.sleep(0.5)
+            background(228, "return")
+            session.key("a")  # a quick tap types too
+            background(0, "a-again")
+            session.key("Escape")
+            self.assertEqual(wait_exit(process), 0)
+
+    def test_idledoodle_letters_hang_from_the_pointer(self):
+        with WaylandSession(1024, 768) as session:
+            process = session.launch([program("idledoodle")])
+            # Where the window stands: the top-left of all that is not the desktop's colour
+            # (but the compositor's cursor, in the corner).
+            def window_origin():
+                shot = session.screenshot().crop((0, 0, 1024 - 40, 768 - 40))
+                mask = Image.new("L", shot.size)
+                mask.putdata([0 if p == BACKGROUND else 255 for p in shot.getdata()])
+                box = mask.getbbox()
+                self.assertIsNotNone(box, "no window")
+                self.assertGreaterEqual((box[2] - box[0], box[3] - box[1]), (760, 560), "the window's size")
+                return box[0], box[1]
+            ox, oy = look_until(window_origin)
+
+            def black_in_band(shot, left, right):
+                return sum(1 for y in range(oy + 60, oy + 600, 2) for x in range(ox + left, ox + right)
+                           if shot.getpixel((x, y)) == (0, 0, 0))
+
+            for name, (px, away) in {"left": (150, (550, 750)), "right": (650, (50, 250))}.items():
+                session.move_pointer(ox + px, oy + 60)
+                time.sleep(2.5)  # the springs settle
+
+                def hangs():
+                    shot = session.screenshot(os.path.join(self.shots, f"wayland-idledoodle-{name}.png"))
+                    under = black_in_band(shot, px - 100, px + 100)
+                    self.assertGreater(under, 30, "letters under the pointer")
+                    self.assertLess(black_in_band(shot, *away), under / 4, "few letters far from it")
+                look_until(hangs, seconds=6)
+            self.assertIsNone(process.poll())
+            session.key("Escape")
+            self.assertEqual(wait_exit(process), 0)
+
+    def test_glyphrain_ends_when_another_window_takes_the_focus(self):
+        with WaylandSession(1024, 768) as session:
+            rain = session.launch([program("glyphrain")])
+            time.sleep(2)
+            self.assertIsNone(rain.poll(), "glyphrain runs")
+            other = session.launch([STRIPS])
+            self.assertEqual(wait_exit(rain), 0)
+            session.key("Escape")
+            self.assertEqual(wait_exit(other), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
