@@ -15,13 +15,15 @@ from PIL import Image
 from xsession import XSession
 
 BACKGROUND = (0x20, 0x30, 0x40)
+MARGIN = 16
 
 
 class WaylandSession:
     def __init__(self, width=1024, height=768, scale=1):
         self.size = (width, height)
         self.scale = scale
-        self.x = XSession(width=width * scale, height=height * scale, window_manager=False)
+        # A margin of X screen beside weston's window, for the pointer to come in from.
+        self.x = XSession(width=width * scale + MARGIN, height=height * scale + MARGIN, window_manager=False)
         self.tmp = tempfile.mkdtemp(prefix="qj-wayland-")
         self.runtime_dir = os.path.join(self.tmp, "run")
         os.mkdir(self.runtime_dir, 0o700)
@@ -67,15 +69,27 @@ class WaylandSession:
                 window = self.output_window(check=False)
                 if window and self._background_shown():
                     self.window = window
-                    # The pointer out of the way, in the corner where windows seldom reach, once
-                    # weston's window has the focus (it may miss motions before).
+                    # The pointer out of the way, in the corner where windows seldom reach. It
+                    # comes into weston's window from the margin: weston follows a pointer
+                    # that entered its window, not one that was there from the start.
                     self.focus_output()
-                    time.sleep(0.2)
-                    self.move_pointer(self.size[0] - 2, self.size[1] - 2)
-                    self.move_pointer(self.size[0] - 1, self.size[1] - 1, steps=1)
-                    return
+                    for _ in range(10):
+                        self.xdotool("mousemove", str(self.size[0] * self.scale + MARGIN // 2),
+                                     str(self.size[1] * self.scale + MARGIN // 2))
+                        time.sleep(0.05)
+                        self.move_pointer(self.size[0] - 1, self.size[1] - 1, steps=2)
+                        time.sleep(0.1)
+                        if self._only_background(corner=40 * self.scale):
+                            return
+                    raise RuntimeError("weston's cursor does not go to the corner")
             time.sleep(0.1)
         raise RuntimeError("weston did not show its desktop: " + self.weston_log())
+
+    def _only_background(self, corner):
+        shot = self.screenshot()
+        w, h = shot.size
+        shot.paste(BACKGROUND, (w - corner, h - corner, w, h))
+        return shot.getcolors(1) is not None
 
     def _background_shown(self):
         shot = self.screenshot()
@@ -146,8 +160,12 @@ class WaylandSession:
 
     # ---- what the compositor shows ----
     def screenshot(self, path=None):
-        """The compositor's output in device pixels (the X screen is nothing but it)."""
-        return self.x.screenshot(path)
+        """The compositor's output in device pixels (weston's window, in the X screen's
+        top-left corner)."""
+        shot = self.x.screenshot().crop((0, 0, self.size[0] * self.scale, self.size[1] * self.scale))
+        if path:
+            shot.save(path)
+        return shot
 
 
 def find_picture(shot, picture):

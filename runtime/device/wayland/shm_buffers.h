@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "device/sdl/frame_scaler.h"
+#include "device/common/frame_scaler.h"
 
 struct wl_buffer;
 struct wl_shm;

@@ -9,8 +9,6 @@
 
 namespace qj {
 
-std::string latin1OfUtf8(std::string_view utf8);
-
 class TextOfKeys {
  public:
   // The key went down typing `utf8`: its text in Latin-1 (no control characters), kept as the key's until it is

@@ -37,5 +37,6 @@ endforeach()
 
 qj_sources(wayland_sources device/wayland)
 qj_area(qj_device_wayland device/wayland SOURCES ${wayland_sources} ${qj_wayland_protocol_sources}
-        DEPENDS qj_device_api qj_device_terminal qj_device_gtk qj_device_sdl PkgConfig::WAYLAND)
+        DEPENDS qj_device_api qj_device_common qj_device_posix qj_device_terminal qj_device_gtk
+                PkgConfig::WAYLAND)
 target_include_directories(qj_device_wayland PRIVATE ${qj_wayland_generated})

@@ -1,4 +1,4 @@
-// The Wayland device's keys: the kernel's key codes as the contract's scan codes, the
+// The Wayland display's keys: the kernel's key codes as the contract's scan codes, the
 // layout's symbols as virtual keys, and typed text (Latin-1, counted on release).
 #include <gtest/gtest.h>
 
@@ -40,22 +40,13 @@ TEST(WaylandKeys, VirtualKeysOfSymbols) {
   for (const auto& c : cases) EXPECT_EQ(qj::virtualKeyOfKeysym(c.keysym), c.virtualKey) << "keysym " << c.keysym;
 }
 
-TEST(WaylandKeys, Latin1OfUtf8) {
-  const struct {
-    const char* utf8;
-    std::string latin1;
-  } cases[] = {
-      {"a", "a"},     {"Az9 ", "Az9 "},   {"\xC3\xA9", "\xE9"},  {"\xC2\xA0", "\xA0"},
-      {"\xE2\x82\xAC", ""},  // the euro sign is beyond Latin-1
-      {"x\xF0\x9F\x98\x80y", "xy"},  {"\xC3", ""},  {"\xC4\x80", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(qj::latin1OfUtf8(c.utf8), c.latin1) << c.utf8;
-}
-
 TEST(WaylandKeys, TextCountsOnReleaseAndNotAfterFocusLoss) {
   qj::TextOfKeys texts;
   EXPECT_EQ(texts.pressed(KEY_A, "a"), "a");
   EXPECT_EQ(texts.pressed(KEY_B, "B"), "B");
+  EXPECT_EQ(texts.pressed(KEY_E, "\xC3\xA9"), "\xE9") << "in Latin-1";
+  EXPECT_EQ(texts.pressed(KEY_R, "\xE2\x82\xAC"), "") << "beyond Latin-1";
+  EXPECT_EQ(texts.released(KEY_E), "\xE9");
   EXPECT_EQ(texts.released(KEY_B), "B");
   EXPECT_EQ(texts.released(KEY_B), "") << "a key's text is typed once";
   EXPECT_EQ(texts.released(KEY_A), "a");
