@@ -10,8 +10,9 @@ packages=(
   # runtime libraries
   libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libxext-dev libgtk-3-dev
   libncurses-dev
-  # the Wayland device: the client library, the protocols' descriptions, the keyboard's layouts
-  libwayland-dev wayland-protocols libxkbcommon-dev
+  # the Wayland device: the client library, the protocols' descriptions, the keyboard's layouts,
+  # window frames where the compositor draws none
+  libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   # the recorder's animated previews
   libwebp-dev
   # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback

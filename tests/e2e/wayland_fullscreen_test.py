@@ -12,7 +12,7 @@ import unittest
 
 from PIL import Image
 
-from wayland_session import BACKGROUND, WaylandSession, find_picture, wait_exit
+from wayland_session import WaylandSession, find_picture, wait_exit
 from wayland_window_test import STRIPS, strips_picture
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
@@ -94,8 +94,6 @@ class WaylandFullScreens(unittest.TestCase):
             self.assertIsNotNone(found, "the window is not the strips in 2 x 2 blocks")
             x, y = found
             self.assertEqual((x % 2, y % 2), (0, 0), "on the output's own pixel grid")
-            if x > 0:
-                self.assertEqual(shot.getpixel((x - 1, y + 10)), BACKGROUND)
             session.key("Escape")
             self.assertEqual(wait_exit(process), 0)
 

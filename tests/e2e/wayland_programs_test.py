@@ -10,7 +10,7 @@ import unittest
 
 from PIL import Image
 
-from wayland_session import BACKGROUND, WaylandSession, wait_exit
+from wayland_session import WaylandSession, wait_exit
 from wayland_window_test import STRIPS
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
@@ -67,12 +67,12 @@ class WaylandPrograms(unittest.TestCase):
     def test_idledoodle_letters_hang_from_the_pointer(self):
         with WaylandSession(1024, 768) as session:
             process = session.launch([program("idledoodle")])
-            # Where the window stands: the top-left of all that is not the desktop's colour
-            # (but the compositor's cursor, in the corner).
+            # Where the window's content stands: the box of its white background (but the
+            # compositor's cursor in the corner).
             def window_origin():
-                shot = session.screenshot().crop((0, 0, 1024 - 40, 768 - 40))
+                shot = session.screenshot().crop((0, 0, 1024 - 32, 768 - 32))
                 mask = Image.new("L", shot.size)
-                mask.putdata([0 if p == BACKGROUND else 255 for p in shot.getdata()])
+                mask.putdata([255 if p == (255, 255, 255) else 0 for p in shot.getdata()])
                 box = mask.getbbox()
                 self.assertIsNotNone(box, "no window")
                 self.assertGreaterEqual((box[2] - box[0], box[3] - box[1]), (760, 560), "the window's size")

@@ -1,8 +1,9 @@
 """Windows on a Wayland compositor (weston inside Xvfb) as a person runs them: the real
 binaries as Wayland clients. A window's surface shows the program's pixels exactly (the
 strips program's picture depends on every earlier frame, bricks' legend is the recorder's
-own), held keys reach the game through the compositor, Escape ends it with exit code 0,
-and a compositor that goes away mid-run ends the program with 0 as a closed window does."""
+own), held keys reach the game through the compositor, Escape and a click on the frame's
+close box end it with exit code 0, and a compositor that goes away mid-run ends the
+program with 0 as a closed window does."""
 
 import os
 import shutil
@@ -68,11 +69,6 @@ class WaylandWindows(unittest.TestCase):
             process = session.launch([STRIPS])
             found, shot = look_for(session, strips_picture(), os.path.join(self.tmp, "strips.png"))
             self.assertIsNotNone(found, "the window never showed the strips exactly")
-            x, y = found
-            # Nothing of ours beyond the 800 x 600 surface: the desktop's background around it.
-            for px, py in ((x - 1, y), (x + 800, y + 300), (x + 400, y + 600), (x + 400, y - 1)):
-                if 0 <= px < shot.width and 0 <= py < shot.height:
-                    self.assertEqual(shot.getpixel((px, py)), BACKGROUND, f"outside the window at {px},{py}")
             session.key("Escape")
             self.assertEqual(wait_exit(process), 0)
 
@@ -93,6 +89,21 @@ class WaylandWindows(unittest.TestCase):
             self.assertEqual((300 - moved) % 5, 0)
             self.assertIsNone(process.poll(), "still running")
             session.key("Escape")
+            self.assertEqual(wait_exit(process), 0)
+
+    def test_close_box_ends_the_program(self):
+        with WaylandSession() as session:
+            process = session.launch([BRICKS])
+            legend = self.bricks.crop((0, 0, 480, 40))
+            found, shot = look_for(session, legend, os.path.join(self.tmp, "bricks-frame.png"))
+            self.assertIsNotNone(found)
+            x, y = found
+            # The frame's close box: the last of its buttons, above the content's right end.
+            close_box = (x + 800 - 16, y - 12)
+            self.assertNotEqual(shot.getpixel(close_box), BACKGROUND, "a frame around the window")
+            session.move_pointer(*close_box)
+            time.sleep(0.3)
+            session.click()
             self.assertEqual(wait_exit(process), 0)
 
     def test_compositor_gone_ends_the_program(self):

@@ -126,10 +126,11 @@ void SeatInput::modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t
 void SeatInput::pointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, std::int32_t x,
                              std::int32_t y) {
   auto* self = static_cast<SeatInput*>(data);
-  self->pointerSurface_ = surface;
+  // Over a frame's part the frame sets its own cursor.
+  const bool content = self->events_.pointerAt(surface, wl_fixed_to_int(x), wl_fixed_to_int(y));
+  self->pointerSurface_ = content ? surface : nullptr;
   self->enterSerial_ = serial;
   self->applyCursor();
-  self->events_.pointerAt(surface, wl_fixed_to_int(x), wl_fixed_to_int(y));
 }
 
 void SeatInput::pointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {

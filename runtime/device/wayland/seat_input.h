@@ -26,8 +26,9 @@ class InputEvents {
   virtual void keyboardFocus(wl_surface* surface, bool entered) = 0;
   // `key` is the kernel's key code; `text` what the press types (UTF-8, maybe empty).
   virtual void key(std::uint32_t key, int virtualKey, const std::string& text, bool down) = 0;
-  // The pointer over `surface` at (x, y) in its coordinates; surface null: over none of ours.
-  virtual void pointerAt(wl_surface* surface, int x, int y) = 0;
+  // The pointer over `surface` at (x, y) in its coordinates (null: over no surface of
+  // this client); true when the surface is a window's content (not a frame's part).
+  virtual bool pointerAt(wl_surface* surface, int x, int y) = 0;
   virtual void button(bool down) = 0;
 };
 
@@ -70,7 +71,7 @@ class SeatInput {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
-  wl_surface* pointerSurface_ = nullptr;  // ours under the pointer
+  wl_surface* pointerSurface_ = nullptr;  // a window's content under the pointer
   std::uint32_t enterSerial_ = 0;
   wl_cursor_theme* cursorTheme_ = nullptr;
   wl_surface* cursorSurface_ = nullptr;

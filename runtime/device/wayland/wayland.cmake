@@ -1,13 +1,14 @@
-# The Wayland backend, built when the system has the client library, the keyboard library
-# and the protocol descriptions; without them the build goes on without it.
-pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
+# The Wayland backend, built when the system has the client library, the keyboard library,
+# the window frames' library and the protocol descriptions; without them the build goes on
+# without it.
+pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0)
 pkg_check_modules(WAYLAND_SCANNER wayland-scanner)
 pkg_check_modules(WAYLAND_PROTOCOLS wayland-protocols)
 set(QJ_WAYLAND OFF)
 set(QJ_WAYLAND OFF PARENT_SCOPE)
 if(NOT (WAYLAND_FOUND AND WAYLAND_SCANNER_FOUND AND WAYLAND_PROTOCOLS_FOUND))
-  message(STATUS "Wayland backend: off (wayland-client, wayland-cursor, xkbcommon, wayland-scanner "
-                 "and wayland-protocols are needed)")
+  message(STATUS "Wayland backend: off (wayland-client, wayland-cursor, xkbcommon, libdecor-0, "
+                 "wayland-scanner and wayland-protocols are needed)")
   return()
 endif()
 pkg_get_variable(qj_wayland_scanner wayland-scanner wayland_scanner)

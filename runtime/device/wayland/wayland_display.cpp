@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <libdecor.h>
 #include <wayland-client.h>
 
 #include "device/common/frame_scaler.h"
@@ -9,7 +10,6 @@
 #include "device/wayland/shm_buffers.h"
 #include "device/wayland/wayland_keys.h"
 #include "device/wayland/wayland_window.h"
-#include "xdg-shell-client.h"
 
 namespace qj {
 
@@ -24,6 +24,14 @@ constexpr std::uint64_t kBufferWaitMicros = 100'000;
 WaylandDisplay::WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnection> connection,
                                WaylandDisplayOptions options)
     : clock_(clock), connection_(std::move(connection)) {
+  static libdecor_interface decorationsInterface = {
+      .error = [](libdecor*, libdecor_error, const char* message) {
+        std::fprintf(stderr, "quickjolt: window frames: %s\n", message);
+      },
+      .reserved0 = nullptr, .reserved1 = nullptr, .reserved2 = nullptr, .reserved3 = nullptr,
+      .reserved4 = nullptr, .reserved5 = nullptr, .reserved6 = nullptr, .reserved7 = nullptr,
+      .reserved8 = nullptr, .reserved9 = nullptr};
+  decorations_ = libdecor_new(connection_->display(), &decorationsInterface);
   input_ = std::make_unique<SeatInput>(connection_->seat(), connection_->compositor(), connection_->shm(),
                                        static_cast<InputEvents&>(*this));
   if (options.stats) stats_ = std::make_unique<PresentStats>();
@@ -33,6 +41,7 @@ WaylandDisplay::WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnec
 WaylandDisplay::~WaylandDisplay() {
   windows_.clear();
   input_.reset();
+  if (decorations_) libdecor_unref(decorations_);
   connection_.reset();
   if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
 }
@@ -51,12 +60,10 @@ std::optional<DesktopMode> WaylandDisplay::desktop() {
 }
 
 bool WaylandDisplay::openWindow(int id, const WindowRequest& request) {
-  if (!connection_->alive()) return false;
+  if (!connection_->alive() || !decorations_) return false;
   closeWindow(id);
-  auto made = std::make_unique<WaylandWindow>(id, request, connection_->compositor(), connection_->shell(), queue_,
-                                              clock_);
+  auto made = std::make_unique<WaylandWindow>(id, request, connection_->compositor(), decorations_, queue_, clock_);
   WaylandWindow& w = *made;
-  wl_surface_commit(w.surface);
   windows_[id] = std::move(made);
   // The first configure says the size; a surface is shown only with a buffer after it.
   const std::uint64_t giveUp = clock_.nowMicros() + kConfigureMicros;
@@ -319,12 +326,13 @@ void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& t
   }
 }
 
-void WaylandDisplay::pointerAt(wl_surface* surface, int x, int y) {
+bool WaylandDisplay::pointerAt(wl_surface* surface, int x, int y) {
   WaylandWindow* w = surface ? windowOf(surface) : nullptr;
   pointerWindow_ = w ? w->id : kNone;
   pointerX_ = x;
   pointerY_ = y;
   if (w) queue_.push_back(kEventMouseMove);
+  return w != nullptr;
 }
 
 void WaylandDisplay::button(bool down) { queue_.push_back(down ? kEventButtonDown : kEventButtonUp); }

@@ -17,9 +17,7 @@
 #include "device/wayland/text_of_keys.h"
 #include "device/wayland/wayland_connection.h"
 
-struct wl_callback;
-struct xdg_surface;
-struct xdg_toplevel;
+struct libdecor;
 
 namespace qj {
 
@@ -84,11 +82,12 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
 
   void keyboardFocus(wl_surface* surface, bool entered) override;
   void key(std::uint32_t key, int virtualKey, const std::string& text, bool down) override;
-  void pointerAt(wl_surface* surface, int x, int y) override;
+  bool pointerAt(wl_surface* surface, int x, int y) override;
   void button(bool down) override;
 
   ClockDevice& clock_;
   std::unique_ptr<WaylandConnection> connection_;
+  libdecor* decorations_ = nullptr;  // the windows' frames
   std::unique_ptr<SeatInput> input_;
   std::map<int, std::unique_ptr<WaylandWindow>> windows_;
   std::deque<WindowEvent> queue_;

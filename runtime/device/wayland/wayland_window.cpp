@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <libdecor.h>
 #include <wayland-client.h>
-
-#include "xdg-shell-client.h"
 
 namespace qj {
 
 WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor,
-                             xdg_wm_base* shell, std::deque<WindowEvent>& events, ClockDevice& clock)
+                             libdecor* decorations, std::deque<WindowEvent>& events, ClockDevice& clock)
     : id(windowId),
       width(request.width),
       height(request.height),
@@ -21,32 +20,33 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
   static const wl_surface_listener surfaceListener = {.enter = &WaylandWindow::surfaceEnter,
                                                       .leave = &WaylandWindow::surfaceLeave};
   wl_surface_add_listener(surface, &surfaceListener, this);
-  xdgSurface = xdg_wm_base_get_xdg_surface(shell, surface);
-  static const xdg_surface_listener xdgSurfaceListener = {.configure = &WaylandWindow::surfaceConfigure};
-  xdg_surface_add_listener(xdgSurface, &xdgSurfaceListener, this);
-  toplevel = xdg_surface_get_toplevel(xdgSurface);
-  static const xdg_toplevel_listener toplevelListener = {
-      .configure = &WaylandWindow::toplevelConfigure,
-      .close = &WaylandWindow::toplevelClose,
-      .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
-      .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {}};
-  xdg_toplevel_add_listener(toplevel, &toplevelListener, this);
+  static libdecor_frame_interface frameInterface = {
+      .configure = &WaylandWindow::frameConfigure,
+      .close = &WaylandWindow::frameClose,
+      .commit = &WaylandWindow::frameCommit,
+      .dismiss_popup = [](libdecor_frame*, const char*, void*) {},
+      .reserved0 = nullptr, .reserved1 = nullptr, .reserved2 = nullptr, .reserved3 = nullptr,
+      .reserved4 = nullptr, .reserved5 = nullptr, .reserved6 = nullptr, .reserved7 = nullptr,
+      .reserved8 = nullptr, .reserved9 = nullptr};
+  frame = libdecor_decorate(decorations, surface, &frameInterface, this);
   setTitle(request.title);
   // The desktop entry's name, so that the desktop shows its icon and name.
-  xdg_toplevel_set_app_id(toplevel, (std::string("quickjolt-") + program_invocation_short_name).c_str());
+  libdecor_frame_set_app_id(frame, (std::string("quickjolt-") + program_invocation_short_name).c_str());
   if (fullScreen) {
-    xdg_toplevel_set_fullscreen(toplevel, nullptr);
+    libdecor_frame_set_fullscreen(frame, nullptr);
   } else if (!sizable) {
-    xdg_toplevel_set_min_size(toplevel, width, height);
-    xdg_toplevel_set_max_size(toplevel, width, height);
+    libdecor_frame_set_min_content_size(frame, width, height);
+    libdecor_frame_set_max_content_size(frame, width, height);
+    libdecor_frame_unset_capabilities(
+        frame, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
   }
+  libdecor_frame_map(frame);
 }
 
 WaylandWindow::~WaylandWindow() {
   if (frameCallback) wl_callback_destroy(frameCallback);
   buffers.clear();
-  if (toplevel) xdg_toplevel_destroy(toplevel);
-  if (xdgSurface) xdg_surface_destroy(xdgSurface);
+  if (frame) libdecor_frame_unref(frame);
   if (surface) wl_surface_destroy(surface);
 }
 
@@ -54,7 +54,7 @@ WaylandWindow::~WaylandWindow() {
 void WaylandWindow::setTitle(const std::string& text) {
   if (text == title_ && !text.empty()) return;
   title_ = text;
-  xdg_toplevel_set_title(toplevel, text.c_str());
+  libdecor_frame_set_title(frame, text.c_str());
 }
 
 void WaylandWindow::askForFrame() {
@@ -77,22 +77,30 @@ void WaylandWindow::surfaceLeave(void* data, wl_surface*, wl_output* output) {
   std::erase(static_cast<WaylandWindow*>(data)->outputs, output);
 }
 
-void WaylandWindow::toplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
+// The size the compositor gives the content (none: ours), taken at once.
+void WaylandWindow::frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
   auto* w = static_cast<WaylandWindow*>(data);
-  w->pendingWidth = width;
-  w->pendingHeight = height;
+  int contentWidth = 0, contentHeight = 0;
+  if (!libdecor_configuration_get_content_size(configuration, frame, &contentWidth, &contentHeight) ||
+      contentWidth <= 0 || contentHeight <= 0 || !(w->fullScreen || w->sizable)) {
+    contentWidth = w->width;
+    contentHeight = w->height;
+  }
+  w->shownWidth = contentWidth;
+  w->shownHeight = contentHeight;
+  libdecor_state* state = libdecor_state_new(contentWidth, contentHeight);
+  libdecor_frame_commit(frame, state, configuration);
+  libdecor_state_free(state);
+  w->configured = true;
 }
 
-void WaylandWindow::toplevelClose(void* data, xdg_toplevel*) {
+void WaylandWindow::frameClose(libdecor_frame*, void* data) {
   static_cast<WaylandWindow*>(data)->events_.push_back(kEventClose);
 }
 
-void WaylandWindow::surfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
-  auto* w = static_cast<WaylandWindow*>(data);
-  xdg_surface_ack_configure(surface, serial);
-  w->configured = true;
-  w->shownWidth = w->pendingWidth;
-  w->shownHeight = w->pendingHeight;
+// The frame's own surfaces changed: they show with the next commit of ours.
+void WaylandWindow::frameCommit(libdecor_frame*, void* data) {
+  wl_surface_commit(static_cast<WaylandWindow*>(data)->surface);
 }
 
 void WaylandWindow::frameDone(void* data, wl_callback* callback, std::uint32_t) {

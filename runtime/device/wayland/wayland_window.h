@@ -1,4 +1,5 @@
-// One toplevel of the Wayland display: its surface and roles, the size the compositor
+// One toplevel of the Wayland display: its surface in a frame of libdecor's (which draws
+// a title bar and a close box where the compositor draws none), the size the compositor
 // gave it, the outputs it is on (for their scale), its buffers and the frame callback of
 // its last present. The compositor's events about it land here.
 #pragma once
@@ -15,20 +16,20 @@
 #include "device/display_device.h"
 #include "device/wayland/shm_buffers.h"
 
-struct wl_array;
+struct libdecor;
+struct libdecor_configuration;
+struct libdecor_frame;
 struct wl_callback;
+struct wl_compositor;
 struct wl_output;
 struct wl_surface;
-struct xdg_surface;
-struct xdg_toplevel;
-struct xdg_wm_base;
-struct wl_compositor;
 
 namespace qj {
 
 struct WaylandWindow {
-  // The surface and its toplevel, asked for as `request` says (not yet committed).
-  WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor, xdg_wm_base* shell,
+  // The surface and its frame, asked for as `request` says and mapped (the compositor
+  // configures it next).
+  WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor, libdecor* decorations,
                 std::deque<WindowEvent>& events, ClockDevice& clock);
   WaylandWindow(const WaylandWindow&) = delete;
   WaylandWindow& operator=(const WaylandWindow&) = delete;
@@ -42,13 +43,11 @@ struct WaylandWindow {
 
   int id;
   wl_surface* surface = nullptr;
-  xdg_surface* xdgSurface = nullptr;
-  xdg_toplevel* toplevel = nullptr;
+  libdecor_frame* frame = nullptr;
   int width, height;  // the client area, or the full screen's logical size
   bool fullScreen;
   bool sizable;
-  int pendingWidth = 0, pendingHeight = 0;  // the toplevel's configure, until the surface's
-  int shownWidth = 0, shownHeight = 0;      // the surface's size in the compositor's units
+  int shownWidth = 0, shownHeight = 0;  // the content's size in the compositor's units
   bool configured = false;
   bool focused = true;
   bool lost = false;  // the compositor has gone: nothing more is shown
@@ -62,9 +61,9 @@ struct WaylandWindow {
  private:
   static void surfaceEnter(void* data, wl_surface*, wl_output* output);
   static void surfaceLeave(void* data, wl_surface*, wl_output* output);
-  static void toplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*);
-  static void toplevelClose(void* data, xdg_toplevel*);
-  static void surfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
+  static void frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data);
+  static void frameClose(libdecor_frame* frame, void* data);
+  static void frameCommit(libdecor_frame* frame, void* data);
   static void frameDone(void* data, wl_callback* callback, std::uint32_t);
 
   std::deque<WindowEvent>& events_;
