@@ -22,8 +22,7 @@ set_target_properties(PkgConfig::WAYLAND PROPERTIES IMPORTED_GLOBAL TRUE)
 set(qj_wayland_generated ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${qj_wayland_generated})
 set(qj_wayland_protocol_sources)
-foreach(protocol stable/xdg-shell/xdg-shell stable/presentation-time/presentation-time
-                 stable/viewporter/viewporter)
+foreach(protocol stable/xdg-shell/xdg-shell)
   get_filename_component(name ${protocol} NAME)
   set(xml ${qj_protocols_dir}/${protocol}.xml)
   add_custom_command(

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <wayland-client.h>
 
-#include "presentation-time-client.h"
 #include "xdg-shell-client.h"
 
 namespace qj {
@@ -67,9 +66,6 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
                                                            std::min<std::uint32_t>(version, 2)));
     wl_output_add_listener(out->output, &kOutputListener, out.get());
     self->outputs_.push_back(std::move(out));
-  } else if (which == wp_presentation_interface.name) {
-    self->presentation_ =
-        static_cast<wp_presentation*>(wl_registry_bind(registry, name, &wp_presentation_interface, 1));
   }
 }
 
@@ -105,7 +101,6 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open() {
 WaylandConnection::~WaylandConnection() {
   if (!display_) return;
   for (auto& out : outputs_) wl_output_destroy(out->output);
-  if (presentation_) wp_presentation_destroy(presentation_);
   if (seat_) wl_seat_destroy(seat_);
   if (shell_) xdg_wm_base_destroy(shell_);
   if (shm_) wl_shm_destroy(shm_);
@@ -119,12 +114,6 @@ wl_seat* WaylandConnection::seat() {
   if (!seat_ && seatName_)
     seat_ = static_cast<wl_seat*>(wl_registry_bind(registry_, seatName_, &wl_seat_interface, seatVersion_));
   return seat_;
-}
-
-const WaylandOutput* WaylandConnection::outputOf(const wl_output* output) const {
-  for (auto& out : outputs_)
-    if (out->output == output) return out.get();
-  return nullptr;
 }
 
 void WaylandConnection::lost() {

@@ -1,6 +1,6 @@
 // The connection to the compositor and the globals it offers: the surfaces' factory,
-// shared memory, the desktop shell (xdg-shell), the seat, the outputs, presentation
-// times. Waiting for its events and noticing that it went away live here too.
+// shared memory, the desktop shell (xdg-shell), the seat, the outputs. Waiting for its
+// events and noticing that it went away live here too.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@ struct wl_output;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
-struct wp_presentation;
 struct xdg_wm_base;
 
 namespace qj {
@@ -33,7 +32,8 @@ class WaylandConnection {
   ~WaylandConnection();
 
   // A connection to the compositor WAYLAND_DISPLAY names, with its globals known and its
-  // outputs described; nullptr when none answers or it offers no desktop shell.
+  // outputs described; nullptr when none answers or it offers no desktop shell (whose
+  // toplevels the windows' frames make).
   static std::unique_ptr<WaylandConnection> open();
 
   // Waits up to timeoutMicros (negative: for ever, 0: not at all) for the compositor's
@@ -47,12 +47,9 @@ class WaylandConnection {
   wl_compositor* compositor() const { return compositor_; }
   std::uint32_t compositorVersion() const { return compositorVersion_; }
   wl_shm* shm() const { return shm_; }
-  xdg_wm_base* shell() const { return shell_; }
   // The seat, bound on the first call: its events come to the listener added then.
   wl_seat* seat();
-  wp_presentation* presentation() const { return presentation_; }
   const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
-  const WaylandOutput* outputOf(const wl_output* output) const;
 
  private:
   WaylandConnection() = default;
@@ -69,7 +66,6 @@ class WaylandConnection {
   xdg_wm_base* shell_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0, seatVersion_ = 0;
-  wp_presentation* presentation_ = nullptr;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
   bool alive_ = true;
 };
