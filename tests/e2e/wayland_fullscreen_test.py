@@ -12,7 +12,7 @@ import unittest
 
 from PIL import Image
 
-from wayland_session import WaylandSession, find_picture, wait_exit
+from wayland_session import WaylandSession, find_picture, needs_wayland, wait_exit
 from wayland_window_test import STRIPS, strips_picture
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
@@ -45,6 +45,7 @@ def scaled_pattern(width, height):
     return picture, (left, top, scale_w, scale_h)
 
 
+@needs_wayland
 class WaylandFullScreens(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

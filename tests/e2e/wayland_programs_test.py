@@ -10,7 +10,7 @@ import unittest
 
 from PIL import Image
 
-from wayland_session import WaylandSession, wait_exit
+from wayland_session import WaylandSession, needs_wayland, wait_exit
 from wayland_window_test import STRIPS
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
@@ -31,6 +31,7 @@ def look_until(check, seconds=15):
             time.sleep(0.3)
 
 
+@needs_wayland
 class WaylandPrograms(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

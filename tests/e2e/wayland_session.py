@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 from PIL import Image
 
@@ -16,6 +17,12 @@ from xsession import XSession
 
 BACKGROUND = (0x20, 0x30, 0x40)
 MARGIN = 16
+
+# For the test classes: a build without the Wayland backend, or a machine without weston,
+# has nothing to test here.
+needs_wayland = unittest.skipUnless(
+    "wayland" in os.environ.get("QJ_BACKENDS", "wayland") and shutil.which("weston"),
+    "the Wayland backend is not built, or weston is missing")
 
 
 class WaylandSession:

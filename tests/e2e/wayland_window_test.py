@@ -14,7 +14,7 @@ import unittest
 
 from PIL import Image, ImageDraw
 
-from wayland_session import BACKGROUND, WaylandSession, find_picture, wait_exit
+from wayland_session import BACKGROUND, WaylandSession, find_picture, needs_wayland, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 STRIPS = os.path.join(BIN, "qj_strips_in_window")
@@ -51,6 +51,7 @@ def look_for(session, picture, path, seconds=15):
         time.sleep(0.2)
 
 
+@needs_wayland
 class WaylandWindows(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
