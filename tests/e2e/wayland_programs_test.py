@@ -1,7 +1,8 @@
 """Programs of the collection on a Wayland compositor (weston inside Xvfb), with input as a
 person gives it: typed keys flip welcomedots' background (a key without a character does
 not), idledoodle's chain of letters hangs from the pointer wherever it goes over the
-window, and glyphrain ends with exit code 0 when another window takes the focus."""
+window, a message box over a full screen comes in front and Return dismisses it, and
+glyphrain ends with exit code 0 when another window takes the focus."""
 
 import os
 import tempfile
@@ -95,6 +96,30 @@ class WaylandPrograms(unittest.TestCase):
                     self.assertLess(black_in_band(shot, *away), under / 4, "few letters far from it")
                 look_until(hangs, seconds=6)
             self.assertIsNone(process.poll())
+            session.key("Escape")
+            self.assertEqual(wait_exit(process), 0)
+
+    def test_a_message_box_over_a_full_screen_is_in_front_and_return_dismisses_it(self):
+        with WaylandSession(1280, 1024) as session:
+            process = session.launch([program("qj_box_over_screen")])
+
+            def box_in_front():
+                self.assertIsNone(process.poll())
+                shot = session.screenshot(os.path.join(self.shots, "wayland-box-over-screen.png"))
+                colours = dict((c, n) for n, c in shot.getcolors(1 << 20))
+                self.assertGreater(colours.get((0, 160, 0), 0), 1280 * 900, "the green full screen")
+                light = sum(n for c, n in colours.items() if min(c) > 180)
+                self.assertGreater(light, 20000, "the box's face over it")
+            look_until(box_in_front)
+            session.key("Return")
+
+            def screen_back():
+                self.assertIsNone(process.poll(), "the program goes on after the box")
+                shot = session.screenshot(os.path.join(self.shots, "wayland-box-dismissed.png"))
+                self.assertEqual(shot.getpixel((640, 512)), (0, 0, 160), "the full screen is back")
+                self.assertEqual(shot.getpixel((640, 5)), (0, 0, 0), "between its bars")
+                self.assertEqual(len(shot.getcolors(3)), 2, "no box left: the blue screen and its bars")
+            look_until(screen_back)
             session.key("Escape")
             self.assertEqual(wait_exit(process), 0)
 
