@@ -68,7 +68,7 @@ file(RELATIVE_PATH QJ_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /pr
 string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
 set(QJ_PC_REQUIRES "sdl2 x11 xext freetype2 fontconfig gtk+-3.0 ncurses")
 if(QJ_WAYLAND)
-  string(APPEND QJ_PC_REQUIRES " wayland-client wayland-cursor xkbcommon libdecor-0")
+  string(APPEND QJ_PC_REQUIRES " wayland-client wayland-cursor xkbcommon libdecor-0 gio-2.0 gdk-pixbuf-2.0")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt.pc.in
                ${CMAKE_BINARY_DIR}/package/quickjolt.pc @ONLY)

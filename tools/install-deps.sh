@@ -21,8 +21,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
-  # ... and a Wayland compositor inside Xvfb for the Wayland device
-  weston
+  # ... and a Wayland compositor inside Xvfb for the Wayland device, a private session bus
+  # and a stand-in desktop portal on it
+  weston dbus-daemon python3-gi gir1.2-glib-2.0
   # benchmarks: peak resident memory
   time
 )

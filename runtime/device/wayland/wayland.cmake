@@ -1,14 +1,14 @@
 # The Wayland backend, built when the system has the client library, the keyboard library,
-# the window frames' library and the protocol descriptions; without them the build goes on
-# without it.
-pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0)
+# the window frames' library, GIO's D-Bus (the desktop portal) with gdk-pixbuf, and the
+# protocol descriptions; without them the build goes on without it.
+pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0 gio-2.0 gdk-pixbuf-2.0)
 pkg_check_modules(WAYLAND_SCANNER wayland-scanner)
 pkg_check_modules(WAYLAND_PROTOCOLS wayland-protocols)
 set(QJ_WAYLAND OFF)
 set(QJ_WAYLAND OFF PARENT_SCOPE)
 if(NOT (WAYLAND_FOUND AND WAYLAND_SCANNER_FOUND AND WAYLAND_PROTOCOLS_FOUND))
   message(STATUS "Wayland backend: off (wayland-client, wayland-cursor, xkbcommon, libdecor-0, "
-                 "wayland-scanner and wayland-protocols are needed)")
+                 "gio-2.0, gdk-pixbuf-2.0, wayland-scanner and wayland-protocols are needed)")
   return()
 endif()
 pkg_get_variable(qj_wayland_scanner wayland-scanner wayland_scanner)

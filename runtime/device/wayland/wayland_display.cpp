@@ -7,6 +7,7 @@
 
 #include "device/common/frame_scaler.h"
 #include "device/device.h"
+#include "device/wayland/portal_screenshot.h"
 #include "device/wayland/shm_buffers.h"
 #include "device/wayland/wayland_keys.h"
 #include "device/wayland/wayland_window.h"
@@ -183,6 +184,8 @@ bool WaylandDisplay::mousePosition(int id, int& x, int& y) {
   y = pointerY_;
   return true;
 }
+
+bool WaylandDisplay::readDesktop(int x, int y, Surface& into) { return readDesktopThroughPortal(x, y, into); }
 
 void WaylandDisplay::setCursorShown(bool shown) {
   input_->setCursorShown(shown);

@@ -62,7 +62,8 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   void setCursorShown(bool shown) override;
   // A Wayland client cannot move the pointer.
   bool warpCursor(int, int) override { return false; }
-  bool readDesktop(int, int, Surface&) override { return false; }
+  // Through the desktop portal's screenshot (a Wayland client cannot read other surfaces).
+  bool readDesktop(int x, int y, Surface& into) override;
 
  private:
   static constexpr int kNone = INT_MIN;
