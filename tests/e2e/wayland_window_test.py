@@ -2,8 +2,9 @@
 binaries as Wayland clients. A window's surface shows the program's pixels exactly (the
 strips program's picture depends on every earlier frame, bricks' legend is the recorder's
 own), held keys reach the game through the compositor, Escape and a click on the frame's
-close box end it with exit code 0, and a compositor that goes away mid-run ends the
-program with 0 as a closed window does."""
+close box end it with exit code 0, a minimised game (which gets no frame callbacks) does
+not spin, and a compositor that goes away mid-run ends the program with 0 as a closed
+window does."""
 
 import os
 import shutil
@@ -39,6 +40,13 @@ def paddle_x(shot, origin):
         if shot.getpixel((x, y)) == (255, 255, 255) and shot.getpixel((x + 127, y)) == (255, 255, 128):
             return x - ox
     return None
+
+
+def cpu_seconds(pid):
+    """User plus system time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def look_for(session, picture, path, seconds=15):
@@ -105,6 +113,27 @@ class WaylandWindows(unittest.TestCase):
             session.move_pointer(*close_box)
             time.sleep(0.3)
             session.click()
+            self.assertEqual(wait_exit(process), 0)
+
+    def test_a_minimised_window_does_not_spin(self):
+        with WaylandSession() as session:
+            process = session.launch([BRICKS])
+            found, shot = look_for(session, self.bricks.crop((0, 0, 480, 40)), os.path.join(self.tmp, "bricks-min.png"))
+            self.assertIsNotNone(found)
+            x, y = found
+            session.move_pointer(x + 800 - 80, y - 12)  # the frame's minimise box
+            time.sleep(0.3)
+            session.click()
+            time.sleep(1)
+            self.assertIsNone(find_picture(session.screenshot(os.path.join(self.tmp, "minimised.png")),
+                                           self.bricks.crop((0, 0, 480, 40))), "minimised")
+            # No frame callbacks come for it now: its presents keep to the deadlines.
+            before, start = cpu_seconds(process.pid), time.time()
+            time.sleep(3)
+            used = cpu_seconds(process.pid) - before
+            self.assertLess(used, 0.5 * (time.time() - start), "the game does not spin while hidden")
+            self.assertIsNone(process.poll())
+            session.kill_compositor()
             self.assertEqual(wait_exit(process), 0)
 
     def test_compositor_gone_ends_the_program(self):
