@@ -1,7 +1,7 @@
 """Programs of the collection on a Wayland compositor (weston inside Xvfb), with input as a
 person gives it: typed keys flip welcomedots' background (a key without a character does
 not), idledoodle's chain of letters hangs from the pointer wherever it goes over the
-window, a message box over a full screen comes in front and Return dismisses it, and
+window and its window is sizable (the picture stays at the top-left), a message box over a full screen comes in front and Return dismisses it, and
 glyphrain ends with exit code 0 when another window takes the focus."""
 
 import os
@@ -95,6 +95,36 @@ class WaylandPrograms(unittest.TestCase):
                     self.assertGreater(under, 30, "letters under the pointer")
                     self.assertLess(black_in_band(shot, *away), under / 4, "few letters far from it")
                 look_until(hangs, seconds=6)
+            self.assertIsNone(process.poll())
+            session.key("Escape")
+            self.assertEqual(wait_exit(process), 0)
+
+    def test_idledoodle_is_sizable_and_keeps_its_picture_at_the_top_left(self):
+        with WaylandSession(1280, 1024) as session:
+            process = session.launch([program("idledoodle")])
+
+            def white_box():
+                shot = session.screenshot(os.path.join(self.shots, "wayland-idledoodle-sized.png"))
+                mask = Image.new("L", shot.size)
+                mask.putdata([255 if p == (255, 255, 255) else 0 for p in shot.getdata()])
+                box = mask.crop((0, 0, 1280 - 32, 1024 - 32)).getbbox()
+                self.assertIsNotNone(box)
+                self.assertEqual((box[2] - box[0], box[3] - box[1]), (800, 600), "the client area")
+                return shot, box
+            _, (left, top, right, bottom) = look_until(white_box)
+            # The frame's bottom-right corner dragged 150 x 100 further out.
+            session.move_pointer(right + 2, bottom + 2)
+            time.sleep(0.3)
+            session.xdotool("mousedown", "1")
+            session.move_pointer(right + 150, bottom + 100, steps=8)
+            session.xdotool("mouseup", "1")
+            session.move_pointer(1279, 1023)  # the cursor out of the picture
+
+            def grown():
+                shot, box = white_box()
+                self.assertEqual(box[:2], (left, top), "the picture stays at the top-left")
+                self.assertEqual(shot.getpixel((right + 100, bottom + 60)), (0, 0, 0), "black in the new part")
+            look_until(grown)
             self.assertIsNone(process.poll())
             session.key("Escape")
             self.assertEqual(wait_exit(process), 0)
