@@ -1,6 +1,7 @@
 // The backends of this build, in the order the runtime tries them: the first that can
 // run here is taken (QJ_DEVICE=NAME takes the one named). A new backend adds its row
-// here. The last row must always be able to run: it is the no-display path.
+// here, with its header, and its area to the quickjolt library in CMakeLists.txt. The
+// last row must always be able to run: it is the no-display path.
 #include "device/backend.h"
 
 #if defined(QJ_WEB)

@@ -6,7 +6,6 @@
 
 #include "device/run_harness.h"
 
-
 namespace qj {
 
 namespace {

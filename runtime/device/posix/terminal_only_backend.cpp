@@ -27,6 +27,6 @@ std::unique_ptr<Backend> makeTerminalOnly() { return std::make_unique<TerminalOn
 
 }  // namespace
 
-const BackendRow kTerminalOnlyBackend{"terminal", alwaysRuns, makeTerminalOnly};
+constinit const BackendRow kTerminalOnlyBackend{"terminal", alwaysRuns, makeTerminalOnly};
 
 }  // namespace qj

@@ -48,6 +48,6 @@ std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(
 
 }  // namespace
 
-const BackendRow kSdlBackend{"sdl", sdlCanRun, makeSdlBackend};
+constinit const BackendRow kSdlBackend{"sdl", sdlCanRun, makeSdlBackend};
 
 }  // namespace qj

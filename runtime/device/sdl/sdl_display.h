@@ -21,8 +21,8 @@
 namespace qj {
 
 struct SdlDisplayOptions {
-  bool stats = false;             // QJ_STATS=1: the presents' figures on standard error at the end
-  bool sharedPixels = true;       // QJ_SHARED_PIXELS=0: every present copies, as over a remote display
+  bool stats = false;        // QJ_STATS=1: the presents' figures on standard error at the end
+  bool sharedPixels = true;  // QJ_SHARED_PIXELS=0: every present copies, as over a remote display
 };
 
 class SdlDisplay final : public DisplayDevice, public ScreenStepper {

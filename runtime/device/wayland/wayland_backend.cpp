@@ -50,6 +50,6 @@ std::unique_ptr<Backend> makeWaylandBackend() {
 
 }  // namespace
 
-const BackendRow kWaylandBackend{"wayland", waylandCanRun, makeWaylandBackend};
+constinit const BackendRow kWaylandBackend{"wayland", waylandCanRun, makeWaylandBackend};
 
 }  // namespace qj

@@ -225,7 +225,7 @@ std::unique_ptr<Backend> makeWebBackend() { return std::make_unique<WebBackend>(
 
 }  // namespace
 
-const BackendRow kWebBackend{"web", pageIsThere, makeWebBackend};
+constinit const BackendRow kWebBackend{"web", pageIsThere, makeWebBackend};
 
 // ---- The page's input ----
 std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
