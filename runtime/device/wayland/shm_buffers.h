@@ -29,9 +29,9 @@ class ShmBuffer {
   // Committed: the compositor reads it until its release.
   void hand() { held_ = true; }
 
-  // Where the bars around the picture were last painted in it (empty: never).
+  // Where the picture stood when the bars around it were last painted in it.
   PictureRect barsFor;
-  bool barsPainted = false;
+  bool barsPainted = false;  // false: never, or painted over since
 
  private:
   ShmBuffer() = default;
