@@ -70,7 +70,11 @@ string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
 # hand users' builds those libraries' compile flags too (ncurses' -D_XOPEN_SOURCE=600),
 # which our headers do not need.
 find_package(PkgConfig REQUIRED)
-execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs sdl2 x11 xext freetype2 fontconfig gtk+-3.0 ncurses
+set(QJ_PC_SYSTEM_MODULES sdl2 x11 xext freetype2 fontconfig gtk+-3.0 ncurses)
+if(QJ_WAYLAND)
+  list(APPEND QJ_PC_SYSTEM_MODULES wayland-client wayland-cursor xkbcommon libdecor-0 gio-2.0 gdk-pixbuf-2.0)
+endif()
+execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs ${QJ_PC_SYSTEM_MODULES}
                 OUTPUT_VARIABLE QJ_PC_SYSTEM_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt.pc.in
                ${CMAKE_BINARY_DIR}/package/quickjolt.pc @ONLY)
