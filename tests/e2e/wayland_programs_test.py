@@ -12,6 +12,7 @@ import unittest
 from PIL import Image
 
 from wayland_session import WaylandSession, needs_wayland, wait_exit
+from xsession import look_until
 from wayland_window_test import STRIPS
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
@@ -21,15 +22,6 @@ def program(name):
     return os.path.join(BIN, name)
 
 
-def look_until(check, seconds=15):
-    deadline = time.time() + seconds
-    while True:
-        try:
-            return check()
-        except AssertionError:
-            if time.time() > deadline:
-                raise
-            time.sleep(0.3)
 
 
 @needs_wayland

@@ -13,7 +13,7 @@ import unittest
 
 from PIL import Image
 
-from xsession import XSession
+from xsession import XSession, wait_exit  # noqa: F401 (wait_exit: for the tests)
 
 BACKGROUND = (0x20, 0x30, 0x40)
 MARGIN = 16
@@ -199,13 +199,6 @@ def find_picture(shot, picture):
     return None
 
 
-def wait_exit(process, timeout=10):
-    try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        return None
 
 
 def load_frame(path):
