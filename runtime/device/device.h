@@ -70,6 +70,9 @@ class Device {
   virtual bool openWindow(int id, const WindowRequest& request) = 0;
   virtual void closeWindow(int id) = 0;
   virtual void setCaption(int id, const std::string& title) = 0;
+  // The colour (red + green * 256 + blue * 65536) of window id's client area beyond its
+  // pixels, where the window is made larger than them.
+  virtual void setWindowBackground(int id, int colour) { (void)id, (void)colour; }
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
   virtual void showPixels(int id, const Surface& pixels) = 0;
   // Memory for a surface of width x height in `format` that window `id` is to show as it

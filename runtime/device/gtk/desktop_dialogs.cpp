@@ -3,6 +3,7 @@
 // is shown, so that programs that never show one do not need it. The dialogs leave
 // nothing behind: no recently-used list, no settings written or cached. A dialog
 // destroyed from outside (its X window gone) counts as cancelled or answered.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "device/common/close_signals.h"
+#include "device/common/no_display.h"
 #include "device/dialog_device.h"
 #include "device/gtk/dialog_text.h"
+#include "device/x11/x_display_loss.h"
 
 namespace qj {
 
@@ -80,6 +84,31 @@ void quietenLostWindows() {
   g_log_set_writer_func(dropLostWindowNoise, nullptr, nullptr);
 }
 
+// A close signal ends a dialog that is up, as a cancel or an answer; the device then ends
+// the program. Watched while a dialog runs; gone when it is done.
+class EndOnCloseSignal {
+ public:
+  EndOnCloseSignal(void (*end)(gpointer), gpointer context) : end_(end), context_(context) {
+    if (closeSignalFd() >= 0) source_ = g_unix_fd_add(closeSignalFd(), G_IO_IN, onSignal, this);
+  }
+  ~EndOnCloseSignal() {
+    if (source_) g_source_remove(source_);
+  }
+  EndOnCloseSignal(const EndOnCloseSignal&) = delete;
+  EndOnCloseSignal& operator=(const EndOnCloseSignal&) = delete;
+
+ private:
+  static gboolean onSignal(gint, GIOCondition, gpointer self) {
+    auto* watch = static_cast<EndOnCloseSignal*>(self);
+    watch->source_ = 0;
+    watch->end_(watch->context_);
+    return G_SOURCE_REMOVE;
+  }
+  void (*end_)(gpointer);
+  gpointer context_;
+  guint source_ = 0;
+};
+
 // Running the chooser: its answer, or a cancel when the window it shows is destroyed
 // from outside (gtk_native_dialog_run would wait for ever then). That window is held
 // until the chooser itself is gone, which still speaks to it.
@@ -101,7 +130,10 @@ class ChooserRun {
       g_signal_connect(window, "destroy", G_CALLBACK(onGone), this);
       held_.push_back(window);
     }
-    g_main_loop_run(loop_);
+    {
+      EndOnCloseSignal watch([](gpointer self) { static_cast<ChooserRun*>(self)->end(GTK_RESPONSE_CANCEL); }, this);
+      g_main_loop_run(loop_);
+    }
     g_signal_handler_disconnect(native, answered);
     for (GtkWidget* window : held_)
       g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(onGone), this);
@@ -222,9 +254,20 @@ class DesktopDialogs final : public DialogDevice {
                        TRUE, 0);
     gtk_widget_show_all(row);
 
+    // A box of a fixed size with one button: the window manager offers moving and closing it,
+    // no resizing, minimising or maximising.
+    gtk_widget_realize(box);
+    if (GdkWindow* frame = gtk_widget_get_window(box)) {
+      gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+      gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+    }
+
     // Destroyed from outside, the box is gone when the run returns.
     g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
-    gtk_dialog_run(GTK_DIALOG(box));
+    {
+      EndOnCloseSignal watch([](gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }, box);
+      gtk_dialog_run(GTK_DIALOG(box));
+    }
     if (box) {
       g_object_remove_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
       gtk_widget_destroy(box);
@@ -240,8 +283,12 @@ class DesktopDialogs final : public DialogDevice {
       keepSettingsInMemory();
       quietenLostWindows();
       up_ = gtk_init_check(nullptr, nullptr);
-      if (up_) keepNoRecentFiles();
-
+      if (up_) {
+        keepNoRecentFiles();
+        endQuietlyOnDisplayLoss();  // in place of GDK's handler, which exits with 1
+      } else {
+        sayNoDisplay();
+      }
     }
     return up_;
   }

@@ -18,6 +18,8 @@
 #include <sched.h>
 #include <time.h>
 
+#include "device/common/close_signals.h"
+#include "device/common/no_display.h"
 #include "device/console_device.h"
 #include "device/dialog_device.h"
 #include "device/sdl/frame_scaler.h"
@@ -26,6 +28,10 @@
 #include "device/sdl/x_shared_image.h"
 #include "device/sdl/x_window_watch.h"
 #include "device/x11/x11_desktop.h"
+#include "device/x11/x_display_loss.h"
+#include "device/x11/x_pointer.h"
+#include "device/x11/x_window_background.h"
+#include "device/x11/x_window_hints.h"
 
 namespace qj {
 
@@ -60,6 +66,7 @@ struct SdlWindow {
   unsigned long xWindow = 0;  // on X11, to know it when it is destroyed from outside
   int width = 0, height = 0;  // the client area, or the full screen's logical size
   bool fullScreen = false;
+  int background = 0;  // a window's colour beyond its picture (SetWindowBackground)
   bool focused = true;
   bool lost = false;   // destroyed from outside: nothing more is shown in it
   bool shown = false;  // the window surface holds a picture
@@ -83,6 +90,8 @@ int depthOf(Uint32 format) {
 
 // Niceness of the high priority class; an ordinary user may not go below 0.
 constexpr int kHighPriorityNice = -10;
+// How often a wait for an event looks for a close signal.
+constexpr int kSignalCheckMillis = 50;
 
 class SdlDevice;
 
@@ -108,7 +117,9 @@ class SdlDevice final : public Device {
       : console_(makeTerminalConsole()),
         dialogs_(std::make_unique<ScreenAwareDialogs>(*this, makeDesktopDialogs())) {
     const char* stats = std::getenv("QJ_STATS");
-    if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>();
+    if (stats && std::strcmp(stats, "1") == 0) stats_ = std::make_unique<PresentStats>(nowMicros(), processCpuMicros());
+    catchCloseSignals();
+    setDisplayLossFarewell([](void* self) { static_cast<SdlDevice*>(self)->sayStats(); }, this);
     const char* shared = std::getenv("QJ_SHARED_PIXELS");
     sharedPixelsOff_ = shared && std::strcmp(shared, "0") == 0;
   }
@@ -124,7 +135,8 @@ class SdlDevice final : public Device {
       if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
       SDL_Quit();
     }
-    if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
+    sayStats();
+    setDisplayLossFarewell(nullptr, nullptr);
   }
 
   std::uint64_t nowMicros() override {
@@ -139,7 +151,7 @@ class SdlDevice final : public Device {
   }
 
   void sleepMicros(std::uint64_t micros) override {
-    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    if (!sleepUnlessSignalled(micros)) endOnCloseSignal();
   }
 
   // There is no retrace to wait for in a window system's shared image: presents that
@@ -176,13 +188,14 @@ class SdlDevice final : public Device {
       x = y = SDL_WINDOWPOS_UNDEFINED;
     } else {
       if (request.flags & 0x80000000u) flags |= SDL_WINDOW_BORDERLESS;
-      if ((request.flags & 0x70000u) == 0x70000u) flags |= SDL_WINDOW_RESIZABLE;
+      if (request.flags & kWindowSizingFrame) flags |= SDL_WINDOW_RESIZABLE;
       if (request.flags & 1u) x = y = SDL_WINDOWPOS_CENTERED;
     }
     w.window = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
     if (!w.window) return failed("cannot open a window");
     watchXWindows(w.window);
     w.xWindow = xWindowOf(w.window);
+    if (!request.fullScreen && !(request.flags & 0x80000000u)) offerFrameFunctionsOf(w.window, request.flags);
     if (request.fullScreen) SDL_ShowCursor(SDL_DISABLE);
     // Black until the first frame.
     if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
@@ -210,6 +223,14 @@ class SdlDevice final : public Device {
     windows_.erase(it);
   }
 
+  void setWindowBackground(int id, int colour) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || it->second.fullScreen) return;
+    it->second.background = colour;
+    it->second.barsPaintedOn = nullptr;
+    setWindowBackgroundOf(it->second.window, colour);
+  }
+
   void setCaption(int id, const std::string& title) override {
     auto it = windows_.find(id);
     if (it != windows_.end()) SDL_SetWindowTitle(it->second.window, title.c_str());
@@ -235,7 +256,7 @@ class SdlDevice final : public Device {
     auto it = windows_.find(id);
     if (it == windows_.end() || it->second.lost) return;
     const std::uint64_t start = nowMicros();
-    if (present(it->second, pixels) && stats_) stats_->notePresent(start, nowMicros(), processCpuMicros());
+    if (present(it->second, pixels) && stats_) stats_->notePresent(start, nowMicros());
   }
 
   // Asked for every sprite drawn, so it reads the state the events left and takes none:
@@ -256,11 +277,13 @@ class SdlDevice final : public Device {
     auto it = windows_.find(id);
     if (it == windows_.end()) return false;
     pumpInput();
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(it->second.window, &wx, &wy);
-    x = gx - wx;
-    y = gy - wy;
+    if (!queryPointerIn(it->second.window, x, y)) {  // (the server's answer counts warps too)
+      int gx = 0, gy = 0, wx = 0, wy = 0;
+      SDL_GetGlobalMouseState(&gx, &gy);
+      SDL_GetWindowPosition(it->second.window, &wx, &wy);
+      x = gx - wx;
+      y = gy - wy;
+    }
     return x >= 0 && y >= 0 && x < it->second.width && y < it->second.height;
   }
 
@@ -268,9 +291,11 @@ class SdlDevice final : public Device {
     pumpInput();
     while (queue_.empty() && wait) {
       SDL_Event e;
-      if (!videoUp_ || SDL_WaitEvent(&e) != 1) return kEventNone;
-      take(e);
+      if (!videoUp_) return kEventNone;
+      // Woken now and then to see a close signal, which SDL's wait does not.
+      if (SDL_WaitEventTimeout(&e, kSignalCheckMillis) == 1) take(e);
       noteLostWindows();
+      endOnCloseSignal();
     }
     if (queue_.empty()) return kEventNone;
     WindowEvent event = std::move(queue_.front());
@@ -279,6 +304,7 @@ class SdlDevice final : public Device {
   }
 
   void pumpInput() override {
+    endOnCloseSignal();
     if (!videoUp_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e) == 1) take(e);
@@ -364,7 +390,19 @@ class SdlDevice final : public Device {
 
   void yieldSlice() override { sched_yield(); }
 
+  // After a close signal the program ends, once, through the runtime's normal end.
+  void endOnCloseSignal() {
+    if (!closeSignalled() || endingOnSignal_) return;
+    endingOnSignal_ = true;
+    endProgram(0);
+  }
+
  private:
+  void sayStats() {
+    if (stats_) std::fprintf(stderr, "%s\n", stats_->line(nowMicros(), processCpuMicros()).c_str());
+    stats_.reset();
+  }
+
   // ---- Typed text: a key's character arrives as text input after its key-down, and
   // counts when the key is released ----
   void noteKeyForText(const SDL_KeyboardEvent& key, bool down) {
@@ -400,7 +438,7 @@ class SdlDevice final : public Device {
   bool startVideo() {
     if (videoUp_) return true;
     if (videoFailed_) return false;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as usual
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the close signals are ours
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window surface is the window system's own image, not a texture of a GPU
@@ -415,7 +453,7 @@ class SdlDevice final : public Device {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       videoFailed_ = true;
-      std::fprintf(stderr, "quickjolt: no display: %s\n", SDL_GetError());
+      sayNoDisplay(SDL_GetError());
       return false;
     }
     // Without a display SDL falls back to a driver that shows nothing, and a program would
@@ -425,9 +463,10 @@ class SdlDevice final : public Device {
         !SDL_getenv("SDL_VIDEODRIVER")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       videoFailed_ = true;
-      std::fprintf(stderr, "quickjolt: no display\n");
+      sayNoDisplay();
       return false;
     }
+    endQuietlyOnDisplayLoss();
     videoUp_ = true;
     return true;
   }
@@ -490,7 +529,10 @@ class SdlDevice final : public Device {
     // picture alone, and only the picture goes to the window system.
     const bool newLayout = w.barsPaintedOn != surface || !(w.picture == picture) || !direct;
     if (newLayout) {
-      FrameScaler::paintBars(target, picture);
+      // Beyond a window's picture (a window grown past it) lies its background.
+      const int barColour = w.fullScreen ? 0 : w.background;
+      FrameScaler::paintBars(target, picture,
+                             target.format == PixelFormat::Rgb888 ? rgb888Of(barColour) : rgb565Of(barColour));
       w.barsPaintedOn = surface;
       w.picture = picture;
     }
@@ -623,6 +665,7 @@ class SdlDevice final : public Device {
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
+  bool endingOnSignal_ = false;
   std::unique_ptr<PresentStats> stats_;  // with QJ_STATS=1
   bool sharedPixelsOff_ = false;  // QJ_SHARED_PIXELS=0: every present copies, as over a remote display
 };
@@ -632,16 +675,20 @@ class SdlDevice final : public Device {
 std::string ScreenAwareDialogs::chooseOpenFile(const std::string& title,
                                                const std::string& defaultPath,
                                                const std::string& pattern, int index) {
+  owner_.endOnCloseSignal();
   const bool stepped = owner_.stepScreensAside();
   std::string path = dialogs_->chooseOpenFile(title, defaultPath, pattern, index);
+  owner_.endOnCloseSignal();  // the dialog ended by one
   if (stepped) owner_.bringScreensBack();
   return path;
 }
 
 int ScreenAwareDialogs::showMessageBox(const std::string& title, const std::string& text,
                                        int flags) {
+  owner_.endOnCloseSignal();
   const bool stepped = owner_.stepScreensAside();
   const int button = dialogs_->showMessageBox(title, text, flags);
+  owner_.endOnCloseSignal();  // the box ended by one
   if (stepped) owner_.bringScreensBack();
   return button;
 }
