@@ -181,7 +181,9 @@ class SdlDevice final : public Device {
     w.width = request.width;
     w.height = request.height;
     w.fullScreen = request.fullScreen;
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // A framed window is shown once the window manager can read what its frame offers.
+    const bool framed = !request.fullScreen && !(request.flags & 0x80000000u);
+    Uint32 flags = framed ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     int x = request.x, y = request.y;
     if (request.fullScreen) {
       flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -195,7 +197,10 @@ class SdlDevice final : public Device {
     if (!w.window) return failed("cannot open a window");
     watchXWindows(w.window);
     w.xWindow = xWindowOf(w.window);
-    if (!request.fullScreen && !(request.flags & 0x80000000u)) offerFrameFunctionsOf(w.window, request.flags);
+    if (framed) {
+      offerFrameFunctionsOf(w.window, request.flags);
+      SDL_ShowWindow(w.window);
+    }
     if (request.fullScreen) SDL_ShowCursor(SDL_DISABLE);
     // Black until the first frame.
     if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
