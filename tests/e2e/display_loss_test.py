@@ -13,6 +13,7 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
 
+import ctypes
 import signal
 import subprocess
 import tempfile
@@ -32,20 +33,28 @@ PROMPTLY = 2.0  # seconds from the loss or the signal to the end
 PROGRAMS = ["bricks", "starlogo", "twister", "tvnoise", "idledoodle", "dotlogo"]
 
 
-def processes_on(display, spared):
-    """Processes other than `spared` whose environment names `display`: ours, left behind."""
+# What our programs leave running when they end is reparented to this process rather
+# than to init, so that it can be found among this process's children.
+PR_SET_CHILD_SUBREAPER = 36
+ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def left_running(spared):
+    """This process's living children other than `spared`: what a program left behind."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) in spared:
             continue
         try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                names = f.read().split(b"\0")
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read().replace(bytes(1), b" ").decode(errors="replace")
         except OSError:
             continue
-        if b"DISPLAY=" + display.encode() in names:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                found.append(f"{entry}: {f.read().replace(bytes(1), b' ').decode(errors='replace')}")
+        state, parent = fields[0], int(fields[1])
+        if parent == os.getpid() and state != "Z":
+            found.append(f"{entry}: {command}")
     return found
 
 
@@ -60,6 +69,7 @@ class Ending(unittest.TestCase):
         """The process of `what` once its window (for the validator: its dialog, or its
         report box after `validator box`) is up."""
         session.env["QJ_STATS"] = "1"
+        session.env["TMPDIR"] = self.scratch = tempfile.mkdtemp(prefix="qj-ending-tmp-")
         session.env["NO_AT_BRIDGE"] = "1"
         session.env["GSETTINGS_BACKEND"] = "memory"
         if what.startswith("validator"):
@@ -85,7 +95,8 @@ class Ending(unittest.TestCase):
         self.assertEqual(len(lines), 1, f"{what}: said more than its figures: {stderr!r}")
         time.sleep(0.5)
         spared = {p.pid for p in session.processes}
-        self.assertEqual(processes_on(session.env["DISPLAY"], spared), [], f"{what}: left behind")
+        self.assertEqual(left_running(spared), [], f"{what}: left running")
+        self.assertEqual(os.listdir(self.scratch), [], f"{what}: temporary files left")
 
     def test_a_lost_display_ends_every_kind_of_program_quietly(self):
         for what in PROGRAMS + ["validator dialog", "validator box"]:
