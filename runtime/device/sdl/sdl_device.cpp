@@ -282,7 +282,7 @@ class SdlDevice final : public Device {
     auto it = windows_.find(id);
     if (it == windows_.end()) return false;
     pumpInput();
-    if (!queryPointerIn(it->second.window, x, y)) {  // (the server's answer counts warps too)
+    if (!pointer_.positionIn(it->second.window, x, y)) {  // (the server's answer counts warps too)
       int gx = 0, gy = 0, wx = 0, wy = 0;
       SDL_GetGlobalMouseState(&gx, &gy);
       SDL_GetWindowPosition(it->second.window, &wx, &wy);
@@ -379,6 +379,7 @@ class SdlDevice final : public Device {
   }
 
   bool warpCursor(int desktopX, int desktopY) override {
+    pointer_.forget();
     return startVideo() && SDL_WarpMouseGlobal(desktopX, desktopY) == 0;
   }
 
@@ -601,6 +602,7 @@ class SdlDevice final : public Device {
   }
 
   void take(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_WINDOWEVENT) pointer_.forget();
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -667,6 +669,7 @@ class SdlDevice final : public Device {
   std::string releasedText_;  // for TypedText
   std::array<bool, 256> pressedSinceQuery_{};
   X11Desktop x11_;
+  XPointer pointer_;
   std::unique_ptr<ConsoleDevice> console_;
   std::unique_ptr<DialogDevice> dialogs_;
   bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
