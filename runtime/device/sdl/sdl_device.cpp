@@ -11,7 +11,6 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <thread>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
