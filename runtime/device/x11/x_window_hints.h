@@ -16,7 +16,6 @@ struct MotifHints {
   unsigned long decorations = 0;
   long inputMode = 0;
   unsigned long status = 0;
-  bool operator==(const MotifHints&) const = default;
 };
 
 inline constexpr unsigned kWindowTitleBar = 0xC00000u;
