@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "literal_check.h"
 #include "quickjolt/quickjolt.h"

@@ -7,7 +7,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
-#include "device/real_device.h"
+#include "run_on_real_device.h"
 #include "device/web/web_device.h"
 #include "quickjolt/program.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/runtime_state.h"
 #include "core/object_table.h"
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "quickjolt/quickjolt.h"
 

@@ -5,10 +5,8 @@
 namespace qj {
 
 GraphicsState::~GraphicsState() {
-  if (screen.open && screen.fullScreen && hasDevice()) device().closeWindow(screen.deviceWindow);
+  if (screen.open && screen.fullScreen && hasDevices()) display().closeWindow(screen.deviceWindow);
 }
-
-bool operationFails(const char* name) { return hasDevice() && device().failsOperation(name); }
 
 PixelFormat screenFormat() {
   const Screen& s = graphics().screen;

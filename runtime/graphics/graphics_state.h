@@ -60,9 +60,6 @@ struct GraphicsState final : AreaState {
 inline GraphicsState& graphics() { return runtime().area<GraphicsState>(); }
 inline SurfaceTable& surfaces() { return runtime().surfaces(); }
 
-// True when the device makes the named operation fail in this run (tests of failure paths).
-bool operationFails(const char* name);
-
 // The pixel format new surfaces take: the open screen's, 8-8-8 before one is open.
 PixelFormat screenFormat();
 

@@ -5,12 +5,12 @@
 
 using namespace qj;
 
-int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
-int InitMouseInput() { return operationFails("InitMouseInput") ? 0 : 1; }
+int InitKeyboardInput() { return operationFails(FailingOperation::InitKeyboardInput) ? 0 : 1; }
+int InitMouseInput() { return operationFails(FailingOperation::InitMouseInput) ? 0 : 1; }
 
 void PollKeyboard() {
   GraphicsState& g = graphics();
-  Device& d = device();
+  DisplayDevice& d = display();
   d.pumpInput();
   // A full screen's pending window events are handled here as in PresentFrame, for the
   // programs that show frames without presenting: a close request ends the program.
@@ -49,6 +49,6 @@ int KeyReleasedNow(int scanCode) {
 }
 
 std::string TypedText() {
-  device().pumpInput();
-  return device().takeReleasedText();
+  display().pumpInput();
+  return display().takeReleasedText();
 }

@@ -24,7 +24,7 @@ std::uint64_t frameRatePeriod(const Screen& screen) {
 
 bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
                     std::shared_ptr<PixelHome> home = nullptr) {
-  Surface back = Surface::make(width, height, format, device().screenRowPadding(), std::move(home));
+  Surface back = Surface::make(width, height, format, screenRowPadding(), std::move(home));
   if (back.empty()) return false;
   int number = 0;
   screen.backEntry = surfaces().create(HandleKind::ScreenBack, number);
@@ -37,7 +37,7 @@ void makeFrontBuffer(Screen& screen) {
   int number = 0;
   screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
   const Surface& back = screen.back();
-  screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, device().screenRowPadding());
+  screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, screenRowPadding());
 }
 
 // What a full screen's present shows becomes its front surface's pixels, for a program
@@ -65,7 +65,7 @@ void presentInWindow(const Screen& screen) {
       pixels.width == client.width && pixels.height == client.height &&
       pixels.format == client.format) {
     window->flags |= kClientBehindScreen;
-    device().showPixels(screen.hostWindow, pixels);
+    display().showPixels(screen.hostWindow, pixels);
     return;
   }
   window->flags &= ~kClientBehindScreen;
@@ -81,11 +81,10 @@ void presentInWindow(const Screen& screen) {
 // by a rush of frames.
 bool waitForFrameRate(Screen& screen) {
   if (screen.frameRate <= 0) return false;
-  Device& d = device();
-  const std::uint64_t now = d.nowMicros();
+  const std::uint64_t now = clockDevice().nowMicros();
   const std::uint64_t due = screen.frameDueMicros;
   if (!screen.pacedOnce || now > due + frameRatePeriod(screen)) return true;
-  if (now < due) d.sleepMicros(due - now);
+  if (now < due) clockDevice().sleepMicros(due - now);
   screen.frameDueMicros = due + frameRatePeriod(screen);
   return false;
 }
@@ -94,7 +93,7 @@ bool waitForFrameRate(Screen& screen) {
 
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
-  if (operationFails("OpenFullScreen")) return 0;
+  if (operationFails(FailingOperation::OpenFullScreen)) return 0;
   if (screen.open || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   WindowRequest request;
@@ -102,9 +101,9 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   request.height = height;
   request.title = title;
   request.fullScreen = true;
-  if (!device().openWindow(kFullScreenWindow, request)) return 0;
+  if (!display().openWindow(kFullScreenWindow, request)) return 0;
   if (!makeBackBuffer(screen, width, height, depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
-    device().closeWindow(kFullScreenWindow);
+    display().closeWindow(kFullScreenWindow);
     return 0;
   }
   makeFrontBuffer(screen);
@@ -117,7 +116,7 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
 void LeaveFullScreen() {
   Screen& screen = graphics().screen;
   if (!screen.open || !screen.fullScreen) return;
-  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
+  display().closeWindow(screen.deviceWindow);  // the desktop is back at once
   surfaces().drop(HandleKind::ScreenBack, 0);
   surfaces().drop(HandleKind::ScreenFront, 0);
   screen = Screen();
@@ -134,7 +133,7 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   const Surface& client = surfaces().find(host.kind, number)->pixels;
   std::shared_ptr<PixelHome> home;
   if (x == 0 && y == 0 && width == client.width && height == client.height)
-    home = device().sharedPixels(number, width, height, PixelFormat::Rgb888);
+    home = display().sharedPixels(number, width, height, PixelFormat::Rgb888);
   if (!makeBackBuffer(screen, width, height, PixelFormat::Rgb888, std::move(home))) return 0;
   screen.open = true;
   screen.hostWindow = number;
@@ -166,7 +165,7 @@ void PresentFrame(int sync) {
   Screen& screen = graphics().screen;
   // Without an open output the frame cycle has nowhere to go: end as a closed one would.
   if (!screen.open) endProgram(0);
-  Device& d = device();
+  DisplayDevice& d = display();
   if (screen.fullScreen) {
     // Pending window events are handled here; a close request ends the program.
     for (int e; (e = d.nextEvent(false).code) != kEventNone;)
@@ -179,13 +178,13 @@ void PresentFrame(int sync) {
       keepFrontCurrent(screen);
       d.showPixels(screen.deviceWindow, screen.back());
     } else {
-      d.presentHidden(screen.deviceWindow);
+      notePresentHidden(screen.deviceWindow);
     }
   } else {
     presentInWindow(screen);
   }
   if (restartDeadlines) {
-    screen.frameDueMicros = d.nowMicros() + frameRatePeriod(screen);
+    screen.frameDueMicros = clockDevice().nowMicros() + frameRatePeriod(screen);
     screen.pacedOnce = true;
   }
 }

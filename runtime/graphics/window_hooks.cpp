@@ -16,7 +16,7 @@ void paintWindow(int window) {
   if (painter) {
     painter(window);
   } else if (SurfaceEntry* client = surfaces().find(HandleKind::Window, window)) {
-    device().showPixels(window, client->pixels);
+    display().showPixels(window, client->pixels);
   }
 }
 

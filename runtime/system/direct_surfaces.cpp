@@ -57,11 +57,11 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
   if (flags & ~DWORD{DDBLT_WAIT}) return DDERR_UNSUPPORTED;
   if (effects && effects->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
 
-  Device& d = device();
+  DisplayDevice& d = display();
   // In the background the surfaces are out of reach (their pixels are kept); a blit onto
   // the front is then a frame that shows nothing.
   if (!d.windowHasFocus(screen.deviceWindow)) {
-    if (front_) d.presentHidden(screen.deviceWindow);
+    if (front_) notePresentHidden(screen.deviceWindow);
     return DDERR_SURFACELOST;
   }
   SurfaceEntry& to = *(front_ ? screen.frontEntry : screen.backEntry);

@@ -149,6 +149,7 @@ TEST_F(FilesTest, Utf8LinesDecodeToOneBytePerCharacter) {
       {"caf\xE9", ""},                  // Latin-1, not UTF-8
       {"\xC0\x80", ""},                 // overlong NUL
       {"\xC1\xBF", ""},                 // overlong
+      {"\xE0\x82\xAC", ""},             // overlong in three bytes
       {"\x80", ""},                     // a lone continuation byte
       {"ab\xC3", ""},                   // cut off by the end of the file
       {"\xC3(", ""},                    // not continued

@@ -9,9 +9,29 @@ const char* const kUsage =
     "                [--input FILE] [--seed S] [--desktop WxHxD] [--console CxR]\n"
     "                [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]\n"
     "       qjrecord --list    (the programs it can record)\n"
+    "       qjrecord --list-failures  (the operations --fail takes, one a line)\n"
     "       qjrecord --help    (what all of it means)\n";
 
-const char* const kHelp =
+namespace {
+
+// "A, B, C" broken into lines of the help's second column.
+std::string operationNames() {
+  std::string text = "                 ";
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < qj::kFailingOperationNames.size(); ++i) {
+    const std::string name = std::string(qj::kFailingOperationNames[i]) +
+                             (i + 1 < qj::kFailingOperationNames.size() ? ", " : "\n");
+    if (text.size() - lineStart + name.size() > 87) {
+      text.pop_back();  // the blank after the comma
+      text += "\n                 ";
+      lineStart = text.size() - 17;
+    }
+    text += name;
+  }
+  return text;
+}
+
+const char* const kHelpBeforeOperations =
     "\n"
     "Runs PROGRAM in-process under the headless device: a virtual clock, input from a\n"
     "script, every frame captured.\n"
@@ -31,9 +51,9 @@ const char* const kHelp =
     "  --desktop WxHxD  the desktop: sides 1..16384, depth 16, 24 or 32 (default 1920x1080x32)\n"
     "  --console CxR  the terminal's columns and rows, 1..1000 each (default 80x25)\n"
     "  --no-display   there is no display: screens and windows fail to open\n"
-    "  --fail OP,...  the named operations fail: InitSpriteSystem, InitKeyboardInput,\n"
-    "                 InitMouseInput, InitSprite3DSystem, LoadFontFace, MakeSprite,\n"
-    "                 MakeSprite3D, Begin3DPass, OpenFullScreen, OpenAppWindow\n"
+    "  --fail OP,...  the named operations fail:\n";
+
+const char* const kHelpAfterOperations =
     "  --desktop-picture FILE.png  what a desktop capture reads; its size replaces the W\n"
     "                 and H of --desktop. Without it the desktop shows a fixed pattern:\n"
     "                 pixel (x, y) has red x mod 256, green y mod 256, blue (x + y) mod 256\n"
@@ -84,10 +104,9 @@ const char* const kHelp =
     "2 for a bad argument, an unreadable or malformed script, an output directory or\n"
     "animation file that cannot be written, or standard output that cannot be written.\n";
 
-const char* const kFailableOperations[10] = {
-    "InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
-    "LoadFontFace",     "MakeSprite",        "MakeSprite3D",   "Begin3DPass",
-    "OpenFullScreen",   "OpenAppWindow"};
+}  // namespace
+
+std::string helpText() { return kHelpBeforeOperations + operationNames() + kHelpAfterOperations; }
 
 namespace {
 
@@ -120,20 +139,19 @@ bool readSize(const std::string& text, std::size_t count, std::vector<std::uint6
 }
 
 // "A,B,C" of known operation names, each once.
-bool readOperations(const std::string& text, std::set<std::string, std::less<>>& names,
+bool readOperations(const std::string& text, std::set<qj::FailingOperation>& operations,
                     std::string& error) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != ',') continue;
     const std::string name = text.substr(start, i - start);
     start = i + 1;
-    bool known = false;
-    for (const char* op : kFailableOperations) known |= name == op;
-    if (!known) {
+    const std::optional<qj::FailingOperation> operation = qj::failingOperationNamed(name);
+    if (!operation) {
       error = "--fail takes operation names separated by commas, not \"" + name + "\"";
       return false;
     }
-    names.insert(name);
+    operations.insert(*operation);
   }
   return true;
 }
@@ -153,6 +171,10 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
     }
     if (arg == "--list") {
       options.action = RecorderOptions::Action::List;
+      continue;
+    }
+    if (arg == "--list-failures") {
+      options.action = RecorderOptions::Action::ListFailures;
       continue;
     }
     if (arg == "--help" || arg == "-h") {
@@ -258,7 +280,10 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
     havePositional = true;
   }
   if (options.action != RecorderOptions::Action::Record && args.size() > 1) {
-    error = std::string(options.action == RecorderOptions::Action::List ? "--list" : "--help") +
+    const RecorderOptions::Action action = options.action;
+    error = std::string(action == RecorderOptions::Action::List           ? "--list"
+                        : action == RecorderOptions::Action::ListFailures ? "--list-failures"
+                                                                          : "--help") +
             " takes nothing else";
     return false;
   }

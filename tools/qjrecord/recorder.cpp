@@ -128,11 +128,15 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
     return kBadArguments;
   }
   if (options.action == RecorderOptions::Action::Help) {
-    out << kUsage << kHelp;
+    out << kUsage << helpText();
     return finishOutput(out, err, 0);
   }
   if (options.action == RecorderOptions::Action::List) {
     for (const RegisteredProgram& p : programs) out << p.name << "\n";
+    return finishOutput(out, err, 0);
+  }
+  if (options.action == RecorderOptions::Action::ListFailures) {
+    for (std::string_view name : qj::kFailingOperationNames) out << name << "\n";
     return finishOutput(out, err, 0);
   }
 

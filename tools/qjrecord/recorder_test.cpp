@@ -75,13 +75,13 @@ int backgroundProgram() {
   OpenFullScreen(16, 16, 32, "");
   ClearFrame(0xFFFFFF);
   PresentFrame();
-  static_cast<qj::HeadlessDevice&>(qj::device()).setWindowFocus(-2, false);
+  static_cast<qj::HeadlessDevice&>(qj::display()).setWindowFocus(-2, false);
   PresentFrame();
   PresentFrame();
   return 0;
 }
 
-qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::device()); }
+qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::display()); }
 
 // Says in one message box what the run's options made of the device: the tick count,
 // which operations worked, the desktop and its picture.
@@ -253,11 +253,15 @@ TEST(RecorderOptions, ReadsEveryOptionAndItsDefaults) {
                            o, error))
       << error;
   EXPECT_TRUE(o.noDisplay);
-  EXPECT_EQ(o.failing, (std::set<std::string, std::less<>>{"Begin3DPass", "MakeSprite", "OpenAppWindow"}));
+  EXPECT_EQ(o.failing, (std::set<qj::FailingOperation>{qj::FailingOperation::Begin3DPass, qj::FailingOperation::MakeSprite,
+                                                        qj::FailingOperation::OpenAppWindow}));
   EXPECT_EQ(o.desktopPicture, "d.png");
   EXPECT_EQ(o.tick, 4294967295u);
-  // Every name the later programs will need is taken already.
-  for (const char* op : kFailableOperations) EXPECT_TRUE(parseOptions({"plasma", "--fail", op}, o, error)) << op;
+  // Every operation that can be made to fail is taken by its name.
+  for (std::string_view op : qj::kFailingOperationNames) {
+    ASSERT_TRUE(parseOptions({"plasma", "--fail", std::string(op)}, o, error)) << op;
+    EXPECT_EQ(o.failing, std::set<qj::FailingOperation>{*qj::failingOperationNamed(op)}) << op;
+  }
 }
 
 TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
@@ -293,6 +297,7 @@ TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
       // --list and --help take nothing else
       {{"--list", "extra"}, "--list takes nothing else"},
       {{"--list", "bricks"}, "--list takes nothing else"},
+      {{"bricks", "--list-failures"}, "--list-failures takes nothing else"},
       {{"--help", "--frames", "3"}, "--help takes nothing else"},
       {{"--help", "-h"}, "given twice"},
   };
@@ -454,6 +459,17 @@ TEST_F(RecorderTest, ListsItsPrograms) {
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.lines, (std::vector<std::string>{"picture", "background", "escape", "console", "quiet",
                                                  "probe", "caption"}));
+}
+
+TEST_F(RecorderTest, ListsTheOperationsItCanMakeFailAndHelpNamesThemAll) {
+  const Recording list = record({"--list-failures"});
+  EXPECT_EQ(list.code, 0);
+  const Recording help = record({"--help"});
+  ASSERT_EQ(list.lines.size(), qj::kFailingOperationNames.size());
+  for (std::size_t i = 0; i < list.lines.size(); ++i) {
+    EXPECT_EQ(list.lines[i], qj::kFailingOperationNames[i]);
+    EXPECT_NE(help.out.find(list.lines[i]), std::string::npos) << list.lines[i];
+  }
 }
 
 TEST_F(RecorderTest, HelpNamesEveryOptionVerbOutputLineAndExitCode) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "rules/contest_rules.h"
 

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "device/common/close_signals.h"
-#include "device/common/no_display.h"
-#include "device/dialog_device.h"
+#include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
+#include "device/no_display.h"
 #include "device/x11/x_display_loss.h"
 
 namespace qj {
@@ -84,12 +83,13 @@ void quietenLostWindows() {
   g_log_set_writer_func(dropLostWindowNoise, nullptr, nullptr);
 }
 
-// A close signal ends a dialog that is up, as a cancel or an answer; the device then ends
-// the program. Watched while a dialog runs; gone when it is done.
+// A close signal ends a dialog that is up, as a cancel or an answer; the backend then
+// ends the program. The signal's pipe (readable once one came) is watched while a dialog
+// runs.
 class EndOnCloseSignal {
  public:
-  EndOnCloseSignal(void (*end)(gpointer), gpointer context) : end_(end), context_(context) {
-    if (closeSignalFd() >= 0) source_ = g_unix_fd_add(closeSignalFd(), G_IO_IN, onSignal, this);
+  EndOnCloseSignal(int signalFd, void (*end)(gpointer), gpointer context) : end_(end), context_(context) {
+    if (signalFd >= 0) source_ = g_unix_fd_add(signalFd, G_IO_IN, onSignal, this);
   }
   ~EndOnCloseSignal() {
     if (source_) g_source_remove(source_);
@@ -118,7 +118,7 @@ class ChooserRun {
     for (GtkWidget* window : held_) g_object_unref(window);
   }
 
-  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before) {
+  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before, int signalFd) {
     loop_ = g_main_loop_new(nullptr, FALSE);
     const gulong answered = g_signal_connect(native, "response", G_CALLBACK(onResponse), this);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
@@ -131,7 +131,8 @@ class ChooserRun {
       held_.push_back(window);
     }
     {
-      EndOnCloseSignal watch([](gpointer self) { static_cast<ChooserRun*>(self)->end(GTK_RESPONSE_CANCEL); }, this);
+      EndOnCloseSignal watch(
+          signalFd, [](gpointer self) { static_cast<ChooserRun*>(self)->end(GTK_RESPONSE_CANCEL); }, this);
       g_main_loop_run(loop_);
     }
     g_signal_handler_disconnect(native, answered);
@@ -176,6 +177,8 @@ const char* iconFor(int flags) {
 
 class DesktopDialogs final : public DialogDevice {
  public:
+  explicit DesktopDialogs(int signalFd) : signalFd_(signalFd) {}
+
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
     if (!started()) return "";
@@ -210,7 +213,7 @@ class DesktopDialogs final : public DialogDevice {
     }
 
     std::string path;
-    if (running.run(native, before) == GTK_RESPONSE_ACCEPT) {
+    if (running.run(native, before, signalFd_) == GTK_RESPONSE_ACCEPT) {
       if (gchar* chosen = gtk_file_chooser_get_filename(chooser)) {
         path = chosen;
         g_free(chosen);
@@ -265,7 +268,8 @@ class DesktopDialogs final : public DialogDevice {
     // Destroyed from outside, the box is gone when the run returns.
     g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
     {
-      EndOnCloseSignal watch([](gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }, box);
+      EndOnCloseSignal watch(
+          signalFd_, [](gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }, box);
       gtk_dialog_run(GTK_DIALOG(box));
     }
     if (box) {
@@ -287,18 +291,21 @@ class DesktopDialogs final : public DialogDevice {
         keepNoRecentFiles();
         endQuietlyOnDisplayLoss();  // in place of GDK's handler, which exits with 1
       } else {
-        sayNoDisplay();
+        tellNoDisplay();
       }
     }
     return up_;
   }
 
+  int signalFd_;  // readable once a close signal came; -1: none watched
   bool tried_ = false;
   bool up_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeDesktopDialogs() { return std::make_unique<DesktopDialogs>(); }
+std::unique_ptr<DialogDevice> makeDesktopDialogs(int closeSignalFd) {
+  return std::make_unique<DesktopDialogs>(closeSignalFd);
+}
 
 }  // namespace qj

@@ -43,7 +43,7 @@ _XDisplay* X11Desktop::display() {
   if (!tried_) {
     tried_ = true;
     display_ = XOpenDisplay(nullptr);
-    if (display_) endQuietlyOnDisplayLoss();  // (a console program asks it for keys too)
+    if (display_) endQuietlyOnDisplayLoss();  // (asked before the first window, it is the first)
   }
   return display_;
 }

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include "device/x11/sdl_x_window.h"
 
 namespace qj {
 
@@ -21,16 +20,14 @@ unsigned long inMask(unsigned component, unsigned long mask) {
 
 }  // namespace
 
-void setWindowBackgroundOf(SDL_Window* window, int colour) {
-  const XSideOfWindow side = xSideOf(window);
-  if (!side) return;
+void setXWindowBackground(Display* display, unsigned long window, int colour) {
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(side.display, side.window, &attributes) || !attributes.visual) return;
+  if (!display || !window || !XGetWindowAttributes(display, window, &attributes) || !attributes.visual) return;
   const Visual* visual = attributes.visual;
   const unsigned long pixel = inMask(colour & 0xFF, visual->red_mask) | inMask((colour >> 8) & 0xFF, visual->green_mask) |
                               inMask((colour >> 16) & 0xFF, visual->blue_mask);
-  XSetWindowBackground(side.display, side.window, pixel);
-  XFlush(side.display);
+  XSetWindowBackground(display, window, pixel);
+  XFlush(display);
 }
 
 }  // namespace qj

@@ -2,13 +2,14 @@
 // picture (maximised, resized), or is uncovered before the program shows its picture
 // again, the server fills the exposed part with the window's background colour. Left to
 // SDL's default (no background), that part keeps whatever the screen showed there.
+// Kept apart so that the X11 headers' macros stay out of the backend.
 #pragma once
 
-#include <SDL2/SDL.h>
+struct _XDisplay;
 
 namespace qj {
 
-// `colour` is red + green * 256 + blue * 65536. Nothing on another window system.
-void setWindowBackgroundOf(SDL_Window* window, int colour);
+// `colour` is red + green * 256 + blue * 65536.
+void setXWindowBackground(_XDisplay* display, unsigned long window, int colour);
 
 }  // namespace qj

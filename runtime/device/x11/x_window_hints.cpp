@@ -3,8 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "device/x11/sdl_x_window.h"
-
 namespace qj {
 
 namespace {
@@ -19,34 +17,33 @@ enum : unsigned long {
 
 }  // namespace
 
-MotifHints motifHintsFor(unsigned windowFlags) {
+MotifHints motifHintsFor(const WindowStyle& style) {
   MotifHints hints;
   hints.flags = kHintsFunctions | kHintsDecorations;
   hints.functions = kFunctionMove;
   hints.decorations = kDecorBorder;
-  auto offer = [&](unsigned flag, unsigned long function, unsigned long decoration) {
-    if ((windowFlags & flag) != flag) return;
+  auto offer = [&](bool part, unsigned long function, unsigned long decoration) {
+    if (!part) return;
     hints.functions |= function;
     hints.decorations |= decoration;
   };
-  offer(kWindowTitleBar, 0, kDecorTitle);
-  offer(kWindowCloseBox, kFunctionClose, kDecorMenu);
-  offer(kWindowSizingFrame, kFunctionResize, kDecorResizeHandles);
-  offer(kWindowMinimiseBox, kFunctionMinimise, kDecorMinimise);
-  offer(kWindowMaximiseBox, kFunctionMaximise, kDecorMaximise);
+  offer(style.titleBar, 0, kDecorTitle);
+  offer(style.closeBox, kFunctionClose, kDecorMenu);
+  offer(style.sizable, kFunctionResize, kDecorResizeHandles);
+  offer(style.minimiseBox, kFunctionMinimise, kDecorMinimise);
+  offer(style.maximiseBox, kFunctionMaximise, kDecorMaximise);
   return hints;
 }
 
-void offerFrameFunctionsOf(SDL_Window* window, unsigned windowFlags) {
-  const XSideOfWindow x = xSideOf(window);
-  if (!x) return;
-  const MotifHints hints = motifHintsFor(windowFlags);
+void offerFrameFunctions(Display* display, unsigned long window, const WindowStyle& style) {
+  if (!display || !window) return;
+  const MotifHints hints = motifHintsFor(style);
   const long values[5] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
                           static_cast<long>(hints.decorations), hints.inputMode, static_cast<long>(hints.status)};
-  const Atom property = XInternAtom(x.display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(x.display, x.window, property, property, 32, PropModeReplace,
+  const Atom property = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window, property, property, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values), 5);
-  XFlush(x.display);
+  XFlush(display);
 }
 
 }  // namespace qj

@@ -1,11 +1,13 @@
-// What the window manager offers on a window's frame, as its OpenAppWindow flags say:
-// the title bar (0xC00000), the close box and window menu (0x80000), a sizing frame
-// (0x40000), the minimise (0x20000) and maximise (0x10000) boxes. A fixed window's size
-// hints alone (minimum = maximum) leave a window manager free to offer maximising and
-// minimising all the same; the Motif hints most of them read say exactly what may be done.
+// What the window manager offers on a window's frame, as its style says: the title bar,
+// the close box and window menu, a sizing frame, the minimise and maximise boxes. A fixed
+// window's size hints alone (minimum = maximum) leave a window manager free to offer
+// maximising and minimising all the same; the Motif hints most of them read say exactly
+// what may be done. Kept apart so that the X11 headers' macros stay out of the backend.
 #pragma once
 
-#include <SDL2/SDL.h>
+#include "device/display_device.h"
+
+struct _XDisplay;
 
 namespace qj {
 
@@ -18,15 +20,10 @@ struct MotifHints {
   unsigned long status = 0;
 };
 
-inline constexpr unsigned kWindowTitleBar = 0xC00000u;
-inline constexpr unsigned kWindowCloseBox = 0x80000u;
-inline constexpr unsigned kWindowSizingFrame = 0x40000u;
-inline constexpr unsigned kWindowMinimiseBox = 0x20000u;
-inline constexpr unsigned kWindowMaximiseBox = 0x10000u;
+MotifHints motifHintsFor(const WindowStyle& style);
 
-MotifHints motifHintsFor(unsigned windowFlags);
-
-// Sets those hints on the X window of `window` (nothing on another window system).
-void offerFrameFunctionsOf(SDL_Window* window, unsigned windowFlags);
+// Sets those hints on `window` of `display`, best before it is mapped: a window manager
+// reads them when it takes the window on.
+void offerFrameFunctions(_XDisplay* display, unsigned long window, const WindowStyle& style);
 
 }  // namespace qj

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "device/common/close_signals.h"
+#include "device/posix/close_signals.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ TEST(WindowHints, TheFrameOffersWhatTheFlagsSay) {
       {0, kMove, kBorder},
   };
   for (const auto& c : cases) {
-    const qj::MotifHints hints = qj::motifHintsFor(c.flags);
+    const qj::MotifHints hints = qj::motifHintsFor(qj::WindowStyle::ofFlags(c.flags));
     EXPECT_EQ(hints.flags, 3u) << std::hex << c.flags;  // both fields count
     EXPECT_EQ(hints.functions, c.functions) << std::hex << c.flags;
     EXPECT_EQ(hints.decorations, c.decorations) << std::hex << c.flags;

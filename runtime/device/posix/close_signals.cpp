@@ -1,4 +1,4 @@
-#include "device/common/close_signals.h"
+#include "device/posix/close_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "device/device.h"
+
 namespace qj {
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t signalled = 0;
+bool ending = false;  // the program is ending by a signal already
 // The pipe is never read: once a byte is in it, it stays readable, so every later wait
 // returns at once.
 int signalPipe[2] = {-1, -1};
@@ -55,6 +58,12 @@ bool sleepUnlessSignalled(std::uint64_t micros) {
     ppoll(&watched, 1, &wait, nullptr);  // a signal or the time ends it (a pipe of -1 is left out)
   }
   return false;
+}
+
+void endIfCloseSignalled() {
+  if (!signalled || ending) return;
+  ending = true;
+  endProgram(0);
 }
 
 }  // namespace qj
