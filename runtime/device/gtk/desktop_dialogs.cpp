@@ -83,9 +83,9 @@ void quietenLostWindows() {
   g_log_set_writer_func(dropLostWindowNoise, nullptr, nullptr);
 }
 
-// A close signal ends a dialog that is up, as a cancel or an answer; the backend then
-// ends the program. The signal's pipe (readable once one came) is watched while a dialog
-// runs.
+// A close signal ends a dialog that is up, as a cancel or an answer; the program then
+// ends at the clock's or the display's next look at the signal. The signal's pipe
+// (readable once one came) is watched while a dialog runs.
 class EndOnCloseSignal {
  public:
   EndOnCloseSignal(int signalFd, void (*end)(gpointer), gpointer context) : end_(end), context_(context) {
