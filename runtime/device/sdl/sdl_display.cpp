@@ -21,7 +21,12 @@ constexpr int kSignalCheckMillis = 50;
 
 SdlDisplay::SdlDisplay(ClockDevice& clock, SdlDisplayOptions options)
     : clock_(clock), sharedPixelsOn_(options.sharedPixels) {
-  if (options.stats) stats_ = std::make_unique<PresentStats>(clock_.nowMicros(), processCpuMicros());
+  if (options.stats) {
+    // The processor's time is read inside the run's span, so that its share is never over
+    // what the span allows.
+    const std::uint64_t start = clock_.nowMicros();
+    stats_ = std::make_unique<PresentStats>(start, processCpuMicros());
+  }
   setDisplayLossFarewell([](void* self) { static_cast<SdlDisplay*>(self)->sayStats(); }, this);
 }
 
@@ -38,7 +43,9 @@ SdlDisplay::~SdlDisplay() {
 }
 
 void SdlDisplay::sayStats() {
-  if (stats_) std::fprintf(stderr, "%s\n", stats_->line(clock_.nowMicros(), processCpuMicros()).c_str());
+  if (!stats_) return;
+  const std::uint64_t cpu = processCpuMicros();
+  std::fprintf(stderr, "%s\n", stats_->line(clock_.nowMicros(), cpu).c_str());
   stats_.reset();
 }
 
