@@ -5,13 +5,13 @@ program then ends at once with exit code 0); QJ_DEVICE=terminal runs without a d
 where there is one."""
 
 import os
+import re
 import subprocess
 import unittest
 
 from xsession import XSession, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
-HAS = "this build has: sdl, terminal"
 
 
 def program(name):
@@ -39,9 +39,12 @@ class BackendChoice(unittest.TestCase):
                 process.stderr.close()
 
     def test_a_name_it_cannot_take_is_told_and_the_run_has_no_display(self):
+        # (The build's names: every row of its table, the no-display one last.)
+        names = r"(\w+, )*sdl, (\w+, )*terminal"
         cases = [
-            ("nosuch", True, "quickjolt: QJ_DEVICE=nosuch names no backend of this build; it has: sdl, terminal\n"),
-            ("sdl", False, "quickjolt: QJ_DEVICE=sdl cannot run here (no display it can use); " + HAS + "\n"),
+            ("nosuch", True, "quickjolt: QJ_DEVICE=nosuch names no backend of this build; it has: " + names + "\n"),
+            ("sdl", False, re.escape("quickjolt: QJ_DEVICE=sdl cannot run here (no display it can use); ") +
+             "this build has: " + names + "\n"),
             ("terminal", True, ""),
         ]
         for device, with_x, told in cases:
@@ -50,7 +53,7 @@ class BackendChoice(unittest.TestCase):
                 env["QJ_DEVICE"] = device
                 result = subprocess.run([program("plasma")], env=env, capture_output=True, timeout=20)
                 self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stderr.decode(), told + "quickjolt: no display\n")
+                self.assertRegex(result.stderr.decode(), "^" + told + "quickjolt: no display\n$")
                 windows = subprocess.run(["xdotool", "search", "--name", "Plasma"], env=session.env,
                                          capture_output=True, text=True).stdout
                 self.assertEqual(windows, "", "no window on the X server")
