@@ -3,6 +3,7 @@
 // is shown, so that programs that never show one do not need it. The dialogs leave
 // nothing behind: no recently-used list, no settings written or cached. A dialog
 // destroyed from outside (its X window gone) counts as cancelled or answered.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include "device/application_id.h"
 #include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
+#include "device/no_display.h"
+#include "device/x11/x_display_loss.h"
 
 namespace qj {
 
@@ -81,6 +84,32 @@ void quietenLostWindows() {
   g_log_set_writer_func(dropLostWindowNoise, nullptr, nullptr);
 }
 
+// A close signal ends a dialog that is up, as a cancel or an answer; the program then
+// ends at the clock's or the display's next look at the signal. The signal's pipe
+// (readable once one came) is watched while a dialog runs.
+class EndOnCloseSignal {
+ public:
+  EndOnCloseSignal(int signalFd, void (*end)(gpointer), gpointer context) : end_(end), context_(context) {
+    if (signalFd >= 0) source_ = g_unix_fd_add(signalFd, G_IO_IN, onSignal, this);
+  }
+  ~EndOnCloseSignal() {
+    if (source_) g_source_remove(source_);
+  }
+  EndOnCloseSignal(const EndOnCloseSignal&) = delete;
+  EndOnCloseSignal& operator=(const EndOnCloseSignal&) = delete;
+
+ private:
+  static gboolean onSignal(gint, GIOCondition, gpointer self) {
+    auto* watch = static_cast<EndOnCloseSignal*>(self);
+    watch->source_ = 0;
+    watch->end_(watch->context_);
+    return G_SOURCE_REMOVE;
+  }
+  void (*end_)(gpointer);
+  gpointer context_;
+  guint source_ = 0;
+};
+
 // Running the chooser: its answer, or a cancel when the window it shows is destroyed
 // from outside (gtk_native_dialog_run would wait for ever then). That window is held
 // until the chooser itself is gone, which still speaks to it.
@@ -90,7 +119,7 @@ class ChooserRun {
     for (GtkWidget* window : held_) g_object_unref(window);
   }
 
-  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before) {
+  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before, int signalFd) {
     loop_ = g_main_loop_new(nullptr, FALSE);
     const gulong answered = g_signal_connect(native, "response", G_CALLBACK(onResponse), this);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
@@ -102,7 +131,11 @@ class ChooserRun {
       g_signal_connect(window, "destroy", G_CALLBACK(onGone), this);
       held_.push_back(window);
     }
-    g_main_loop_run(loop_);
+    {
+      EndOnCloseSignal watch(
+          signalFd, [](gpointer self) { static_cast<ChooserRun*>(self)->end(GTK_RESPONSE_CANCEL); }, this);
+      g_main_loop_run(loop_);
+    }
     g_signal_handler_disconnect(native, answered);
     for (GtkWidget* window : held_)
       g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(onGone), this);
@@ -145,6 +178,8 @@ const char* iconFor(int flags) {
 
 class DesktopDialogs final : public DialogDevice {
  public:
+  explicit DesktopDialogs(int signalFd) : signalFd_(signalFd) {}
+
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
     if (!started()) return "";
@@ -179,7 +214,7 @@ class DesktopDialogs final : public DialogDevice {
     }
 
     std::string path;
-    if (running.run(native, before) == GTK_RESPONSE_ACCEPT) {
+    if (running.run(native, before, signalFd_) == GTK_RESPONSE_ACCEPT) {
       if (gchar* chosen = gtk_file_chooser_get_filename(chooser)) {
         path = chosen;
         g_free(chosen);
@@ -223,9 +258,21 @@ class DesktopDialogs final : public DialogDevice {
                        TRUE, 0);
     gtk_widget_show_all(row);
 
+    // A box of a fixed size with one button: the window manager offers moving and closing it,
+    // no resizing, minimising or maximising.
+    gtk_widget_realize(box);
+    if (GdkWindow* frame = gtk_widget_get_window(box)) {
+      gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+      gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+    }
+
     // Destroyed from outside, the box is gone when the run returns.
     g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
-    gtk_dialog_run(GTK_DIALOG(box));
+    {
+      EndOnCloseSignal watch(
+          signalFd_, [](gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }, box);
+      gtk_dialog_run(GTK_DIALOG(box));
+    }
     if (box) {
       g_object_remove_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
       gtk_widget_destroy(box);
@@ -245,18 +292,25 @@ class DesktopDialogs final : public DialogDevice {
       up_ = gtk_init_check(nullptr, nullptr);
       // Both halves of WM_CLASS alike (GTK would capitalise the class).
       if (up_ && !applicationId().empty()) gdk_set_program_class(applicationId().c_str());
-      if (up_) keepNoRecentFiles();
-
+      if (up_) {
+        keepNoRecentFiles();
+        endQuietlyOnDisplayLoss();  // in place of GDK's handler, which exits with 1
+      } else {
+        tellNoDisplay();
+      }
     }
     return up_;
   }
 
+  int signalFd_;  // readable once a close signal came; -1: none watched
   bool tried_ = false;
   bool up_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeDesktopDialogs() { return std::make_unique<DesktopDialogs>(); }
+std::unique_ptr<DialogDevice> makeDesktopDialogs(int closeSignalFd) {
+  return std::make_unique<DesktopDialogs>(closeSignalFd);
+}
 
 }  // namespace qj
