@@ -97,6 +97,12 @@ class BrokenManifests(unittest.TestCase):
             ("a monkey profile short of a field", with_field(["monkey", "slow"], KeyError), "monkey needs exactly"),
             ("a gallery run of no frames", with_field(["gallery", "frames"], 0), "gallery needs"),
             ("an unknown way to end the page", with_field(["web", "quit"], {"wave": True}), "web.quit"),
+            ("no touch layout", with_field(["touch"], None), "touch.controls"),
+            ("an unknown touch control", with_field(["touch", "controls"], [{"type": "joystick"}]), "touch.controls"),
+            ("a held key without its label", with_field(["touch", "controls"], [{"type": "key", "key": "F1"}]),
+             "touch.controls"),
+            ("a touch key by its character", with_field(["touch", "controls"], [{"type": "key", "label": "A", "key": "a"}]),
+             "touch key 'a'"),
         ]
         root, good = good_manifest()
         self.addCleanup(shutil.rmtree, root)
