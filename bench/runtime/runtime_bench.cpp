@@ -36,7 +36,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
-#include "graphics/blend_rows.h"
+#include "graphics/pixels/blend_rows.h"
 #include "graphics/font.h"
 #include "quickjolt/quickjolt.h"
 

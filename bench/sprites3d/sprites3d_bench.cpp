@@ -18,7 +18,7 @@
 
 #include "core/surface.h"
 #include "device/headless/headless_device.h"
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 
 int twisterMain();
 int glyphrainMain();

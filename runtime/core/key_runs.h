@@ -38,7 +38,6 @@ class KeyRunsCache {
   // The runs for `surface` at `version` with `keyPixel`, or nullptr when a copy should
   // compare pixels instead (a version or key seen for the first time, or runs too short).
   const KeyRuns* runsFor(const Surface& surface, std::uint32_t version, std::uint32_t keyPixel);
-  void drop() { *this = KeyRunsCache(); }
 
  private:
   enum class State : std::uint8_t { Empty, SeenOnce, Built, NotWorthIt };

@@ -13,7 +13,7 @@
 namespace qj {
 
 // The areas, in the order their state is released at the end of a run.
-enum class Area : std::uint8_t { Console, Files, Graphics, Windows, Random, System, Count };
+enum class Area : std::uint8_t { Console, Files, Graphics, Windows, Input, Random, System, Count };
 
 // An area's state derives from this and names its slot: `static constexpr Area kArea`.
 // Its destructor releases what the area holds (windows, the terminal, files).

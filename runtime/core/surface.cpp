@@ -33,10 +33,10 @@ void rgbOfPixel(PixelFormat format, std::uint32_t p, std::uint8_t& r, std::uint8
     b = p & 0xFF;
     return;
   }
-  const std::uint32_t r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
-  r = static_cast<std::uint8_t>((r5 << 3) | (r5 >> 2));
-  g = static_cast<std::uint8_t>((g6 << 2) | (g6 >> 4));
-  b = static_cast<std::uint8_t>((b5 << 3) | (b5 >> 2));
+  const std::uint32_t wide = rgb888From565(static_cast<std::uint16_t>(p));
+  r = static_cast<std::uint8_t>(wide >> 16);
+  g = static_cast<std::uint8_t>(wide >> 8);
+  b = static_cast<std::uint8_t>(wide);
 }
 
 int Surface::colourOf(std::uint32_t pixel) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/aligned_bytes.h"
+#include "core/rgb565.h"
 
 namespace qj {
 
@@ -49,8 +50,7 @@ inline std::uint32_t rgb888Of(int colour) {
 }
 inline std::uint16_t rgb565Of(int colour) {
   const auto c = static_cast<std::uint32_t>(colour);
-  const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  return pack565(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 // The 8-bit red, green and blue of a pixel of either format, for showing or saving.

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "graphics/graphics_state.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 #include "graphics/window_hooks.h"
 #include "quickjolt/quickjolt.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 
 namespace qj {
 

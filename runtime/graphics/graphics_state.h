@@ -3,7 +3,6 @@
 // run's surface table.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -51,9 +50,6 @@ struct GraphicsState final : AreaState {
   bool frontSurfaceTaken = false;
   DrawingState drawing;
   ObjectTable<std::unique_ptr<Font>> fonts;
-  // Keyboard snapshot and the keys KeyReleasedNow has seen down.
-  std::array<bool, 256> snapshot{};
-  std::array<bool, 256> seenDown{};
   Sprites3DState sprites3d;
 };
 

@@ -2,7 +2,7 @@
 // drawn onto the current target, scaled, with DrawImageScaled.
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/image_copies.h"
+#include "graphics/pixels/image_copies.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;

@@ -6,7 +6,7 @@
 
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 #include "graphics/window_hooks.h"
 #include "quickjolt/quickjolt.h"
 

@@ -3,7 +3,7 @@
 
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/blit.h"
+#include "graphics/pixels/blit.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;

@@ -4,7 +4,7 @@
 
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;

@@ -8,8 +8,8 @@
 
 #include "core/object_table.h"
 #include "core/surface_table.h"
-#include "graphics/quad_opaque.h"
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_opaque.h"
+#include "graphics/pixels/quad_raster.h"
 
 namespace qj {
 

@@ -2,7 +2,7 @@
 
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/image_copies.h"
+#include "graphics/pixels/image_copies.h"
 
 namespace qj {
 

@@ -5,7 +5,7 @@
 
 #include "core/runtime_state.h"
 #include "device/device.h"
-#include "graphics/image_copies.h"
+#include "graphics/pixels/image_copies.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;

@@ -1,7 +1,7 @@
 // The full screen's front and back surfaces as objects the program blits between.
 #include "device/device.h"
 #include "graphics/graphics_state.h"
-#include "graphics/blit.h"
+#include "graphics/pixels/blit.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;

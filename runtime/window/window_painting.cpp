@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "device/device.h"
-#include "graphics/image_copies.h"
+#include "graphics/pixels/image_copies.h"
 #include "graphics/window_hooks.h"
 #include "window/windows_state.h"
 

@@ -1,7 +1,7 @@
 // Application windows: a client area of our own pixels that the device shows, and the
 // window events.
 #include "device/device.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 #include "graphics/window_hooks.h"
 #include "window/windows_state.h"
 

@@ -7,7 +7,7 @@
 #include "core/runtime_state.h"
 #include "headless_test.h"
 #include "graphics/font.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 #include "quickjolt/quickjolt.h"
 
 namespace bricks_view {

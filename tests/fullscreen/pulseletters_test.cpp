@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fullscreen_support.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 #include "quickjolt/numbers.h"
 
 int pulselettersMain();

@@ -7,7 +7,7 @@
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
 #include "headless_test.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 #include "quickjolt/quickjolt.h"
 
 int desktopmeltMain();

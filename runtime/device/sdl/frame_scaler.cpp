@@ -9,6 +9,7 @@
 #endif
 
 #include "core/multiversion.h"
+#include "core/rgb565.h"
 
 namespace qj {
 
@@ -19,23 +20,7 @@ inline int nearestSource(int i, int count, int span) {
   return static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * count / (2 * static_cast<std::int64_t>(span)));
 }
 
-inline std::uint16_t rgb565From888(std::uint32_t p) {
-  return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-}
-
 // The row loops, built for AVX2 too where the processor has it.
-
-// 5-6-5 to 8-8-8 with the low bits copied from the high ones, as rgbOfPixel does. The
-// copy is a multiply (r * 33 >> 2 is r << 3 | r >> 2; g * 65 >> 4 is g << 2 | g >> 4),
-// and every part fits 16 bits, so a vector op widens twice the pixels it would in 32.
-QJ_MULTIVERSION void widenRow(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int count) {
-  for (int x = 0; x < count; ++x) {
-    const std::uint16_t p = from[x];
-    const auto red = static_cast<std::uint16_t>(((p >> 11) * 33u) >> 2);
-    const auto greenBlue = static_cast<std::uint16_t>(((((p >> 5) & 63u) * 65u) >> 4 << 8) | (((p & 31u) * 33u) >> 2));
-    to[x] = std::uint32_t{red} << 16 | greenBlue;
-  }
-}
 
 // Any scale: one look-up per target pixel.
 QJ_MULTIVERSION void pickColumns(const std::uint32_t* __restrict from, const std::int32_t* __restrict columns,
@@ -175,11 +160,11 @@ void FrameScaler::scale(const Surface& source, const PixelTarget& target, Pictur
       } else if (source.format == PixelFormat::Rgb565 && to32) {
         const auto* s = reinterpret_cast<const std::uint16_t*>(in);
         if (oneToOne) {
-          widenRow(s + firstSourceColumn, made, columns);
+          rgb888RowFrom565(s + firstSourceColumn, made, columns);
         } else {
           // Widen the source row first (its pixels once each), then pick from it.
           std::uint32_t* wide = convertedRow_.data();
-          widenRow(s, wide, source.width);
+          rgb888RowFrom565(s, wide, source.width);
           pickRow(wide, made, columns);
         }
       } else if (source.format == PixelFormat::Rgb565) {  // 16 to 16 bits

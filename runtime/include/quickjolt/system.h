@@ -11,7 +11,9 @@ std::uint32_t GetTickCount();            // milliseconds since the system starte
 
 // ---- Keys -------------------------------------------------------------------------
 enum { VK_RETURN = 13, VK_ESCAPE = 27 };
-short GetAsyncKeyState(int virtualKey);  // nonzero (high bit) while the key is down
+// Nonzero (the high bit) when the key is down, or was pressed since the last query,
+// whichever window of the desktop has the focus.
+short GetAsyncKeyState(int virtualKey);
 
 // The running process, and its priority raised (HIGH_PRIORITY_CLASS) as far as the
 // system allows an ordinary user: nonzero when it took effect, 0 when refused.
@@ -19,10 +21,6 @@ using Handle = std::intptr_t;
 enum : unsigned { NORMAL_PRIORITY_CLASS = 0x20u, HIGH_PRIORITY_CLASS = 0x80u };
 Handle GetCurrentProcess();
 int SetPriorityClass(Handle process, unsigned priorityClass);
-
-// Nonzero (the high bit) when the key is down, or was pressed since the last query,
-// whichever window of the desktop has the focus.
-short GetAsyncKeyState(int virtualKey);
 
 // ---- The pointer --------------------------------------------------------------------
 // Raises (nonzero) or lowers (0) the display count and returns it; the pointer shows

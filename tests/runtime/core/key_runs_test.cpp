@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/blit.h"
 #include "graphics/graphics_state.h"
+#include "graphics/pixels/blit.h"
 #include "headless_test.h"
 
 using qj::KeyRuns;

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "graphics/blend_rows.h"
 #include "graphics/graphics_state.h"
+#include "graphics/pixels/blend_rows.h"
 #include "headless_test.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The blit modes' pixel rules and their clipping, exactly, on both formats and padded rows.
-#include "graphics/blit.h"
+#include "graphics/pixels/blit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 // Presenting frames: pacing by the frame rate and the retrace on the virtual clock.
+#include <algorithm>
+
 #include "headless_test.h"
 
 class FrameCycleTest : public HeadlessTest {
@@ -100,9 +102,23 @@ TEST_F(FrameCycleTest, AWindowProgramsRepaintsAndYieldsMoveTheClockAsRealTimeWou
 }
 
 TEST_F(FrameCycleTest, ABusyWaitOnTheTickCountStillEnds) {
+  // A program that only reads the clock sees it move on, a millisecond at a time, so a
+  // wait for 20 ms ends, after some reads but far fewer than the bound here.
+  constexpr long kReadsAllowed = 1'000'000;
   const std::uint32_t start = GetTickCount();
-  while (GetTickCount() - start < 20) {}
-  SUCCEED();
+  std::uint32_t now = start;
+  long reads = 0;
+  std::uint32_t largestStep = 0;
+  while (now - start < 20 && reads < kReadsAllowed) {
+    const std::uint32_t next = GetTickCount();
+    largestStep = std::max(largestStep, next - now);
+    now = next;
+    ++reads;
+  }
+  EXPECT_EQ(now - start, 20u) << "the wait ended when 20 ms had passed, after " << reads << " reads";
+  EXPECT_LT(reads, kReadsAllowed);
+  EXPECT_GT(reads, 20) << "reading the clock is not a pause of its own";
+  EXPECT_EQ(largestStep, 1u) << "no millisecond skipped";
 }
 
 TEST(HeadlessRun, FrameLimitStopsTheProgram) {

@@ -8,7 +8,7 @@
 
 #include "core/surface.h"
 #include "graphics/font.h"
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 
 using qj::Paint;
 using qj::PixelFormat;

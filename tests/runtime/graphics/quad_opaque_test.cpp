@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "graphics/quad_opaque.h"
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_opaque.h"
+#include "graphics/pixels/quad_raster.h"
 
 namespace {
 

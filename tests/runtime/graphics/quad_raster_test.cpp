@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 
 namespace {
 

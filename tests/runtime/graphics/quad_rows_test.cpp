@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "graphics/quad_opaque.h"
-#include "graphics/quad_rows.h"
+#include "graphics/pixels/quad_opaque.h"
+#include "graphics/pixels/quad_rows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics/quad_spans.h"
+#include "graphics/pixels/quad_spans.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Which pixels each primitive covers, exactly, on surfaces of both formats.
-#include "graphics/raster.h"
+#include "graphics/pixels/raster.h"
 
 #include <gtest/gtest.h>
 

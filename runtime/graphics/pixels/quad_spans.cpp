@@ -1,4 +1,4 @@
-#include "graphics/quad_spans.h"
+#include "graphics/pixels/quad_spans.h"
 
 #include "core/multiversion.h"
 

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "core/multiversion.h"
-#include "graphics/blend_rows.h"
-#include "graphics/blit.h"
-#include "graphics/stretch_rows.h"
+#include "core/rgb565.h"
+#include "graphics/pixels/blend_rows.h"
+#include "graphics/pixels/blit.h"
+#include "graphics/pixels/stretch_rows.h"
 
 namespace qj {
 
@@ -159,7 +160,7 @@ inline std::uint16_t blendPixel(std::uint16_t s, std::uint16_t d, int i) {
   rgbOfPixel(PixelFormat::Rgb565, s, sr, sg, sb);
   rgbOfPixel(PixelFormat::Rgb565, d, dr, dg, db);
   const int r = blendChannel(sr, dr, i), g = blendChannel(sg, dg, i), b = blendChannel(sb, db, i);
-  return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+  return pack565(std::uint32_t(r), std::uint32_t(g), std::uint32_t(b));
 }
 
 template <class P>

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 
 namespace qj {
 

@@ -1,4 +1,4 @@
-#include "graphics/blend_rows.h"
+#include "graphics/pixels/blend_rows.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "graphics/shapes.h"
+#include "graphics/pixels/shapes.h"
 
 #include <algorithm>
 #include <cmath>

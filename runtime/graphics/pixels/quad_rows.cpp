@@ -1,9 +1,10 @@
-#include "graphics/quad_rows.h"
+#include "graphics/pixels/quad_rows.h"
 
 #include <algorithm>
 
 #include "core/multiversion.h"
-#include "graphics/quad_rows_avx2.h"
+#include "core/rgb565.h"
+#include "graphics/pixels/quad_rows_avx2.h"
 
 namespace qj {
 
@@ -69,13 +70,8 @@ struct Pixels888 {
 };
 struct Pixels565 {
   using Pixel = std::uint16_t;
-  static std::uint32_t load(Pixel p) {
-    const std::uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-  }
-  static Pixel store(std::uint32_t c) {
-    return static_cast<Pixel>((((c >> 19) & 31) << 11) | (((c >> 10) & 63) << 5) | ((c >> 3) & 31));
-  }
+  static std::uint32_t load(Pixel p) { return rgb888From565(p); }
+  static Pixel store(std::uint32_t c) { return rgb565From888(c); }
 };
 
 // The whole part of a fixed-point coordinate. The shift is logical (AVX2 has no 64-bit
@@ -329,7 +325,5 @@ QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend
   return kRowFunctions[format == PixelFormat::Rgb888 ? 0 : 1][filter == QuadFilter::Nearest ? 0 : 1]
                       [static_cast<int>(blend)];
 }
-
-std::uint32_t quadLoad565(std::uint16_t pixel) { return Pixels565::load(pixel); }
 
 }  // namespace qj

@@ -1,11 +1,12 @@
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/quad_opaque.h"
-#include "graphics/quad_rows.h"
-#include "graphics/quad_spans.h"
+#include "core/rgb565.h"
+#include "graphics/pixels/quad_opaque.h"
+#include "graphics/pixels/quad_rows.h"
+#include "graphics/pixels/quad_spans.h"
 
 namespace qj {
 
@@ -107,7 +108,7 @@ bool prepareQuadTexels(const Surface& source, std::uint32_t keyPixel,
       } else if (source.format == PixelFormat::Rgb888) {
         *out = 0xFF000000u | (pixel & 0xFFFFFFu);
       } else {
-        *out = 0xFF000000u | quadLoad565(static_cast<std::uint16_t>(pixel));
+        *out = 0xFF000000u | rgb888From565(static_cast<std::uint16_t>(pixel));
       }
     }
   }

@@ -1,4 +1,4 @@
-#include "graphics/quad_opaque.h"
+#include "graphics/pixels/quad_opaque.h"
 
 namespace qj {
 

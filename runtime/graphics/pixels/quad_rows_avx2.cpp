@@ -1,4 +1,4 @@
-#include "graphics/quad_rows_avx2.h"
+#include "graphics/pixels/quad_rows_avx2.h"
 
 #include "core/multiversion.h"
 

@@ -1,15 +1,32 @@
 // Keyboard snapshots by scan code (key position, whatever the layout).
+#include <array>
+
+#include "core/runtime_state.h"
 #include "device/device.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/quickjolt.h"
 
 using namespace qj;
 
+namespace {
+
+// The last snapshot, and the keys KeyReleasedNow has seen down in one.
+struct KeyboardState final : AreaState {
+  static constexpr Area kArea = Area::Input;
+  std::array<bool, 256> snapshot{};
+  std::array<bool, 256> seenDown{};
+};
+
+KeyboardState& keyboard() { return runtime().area<KeyboardState>(); }
+
+}  // namespace
+
 int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
 int InitMouseInput() { return operationFails("InitMouseInput") ? 0 : 1; }
 
 void PollKeyboard() {
-  GraphicsState& g = graphics();
+  const GraphicsState& g = graphics();
+  KeyboardState& k = keyboard();
   Device& d = device();
   d.pumpInput();
   // A full screen's pending window events are handled here as in PresentFrame, for the
@@ -22,29 +39,29 @@ void PollKeyboard() {
   // A key pressed and released since the last snapshot counts as held in this one.
   for (int code = 0; code < 256; ++code) {
     const bool pressed = d.takeScanCodePress(code);
-    g.snapshot[code] = !background && (d.scanCodeDown(code) || pressed);
+    k.snapshot[code] = !background && (d.scanCodeDown(code) || pressed);
   }
 }
 
 int KeyHeld(int scanCode) {
-  const GraphicsState& g = graphics();
+  const KeyboardState& k = keyboard();
   if (scanCode == -1) {
-    for (bool down : g.snapshot)
+    for (bool down : k.snapshot)
       if (down) return 1;
     return 0;
   }
-  return scanCode > 0 && scanCode < 256 && g.snapshot[scanCode];
+  return scanCode > 0 && scanCode < 256 && k.snapshot[scanCode];
 }
 
 int KeyReleasedNow(int scanCode) {
-  GraphicsState& g = graphics();
+  KeyboardState& k = keyboard();
   if (scanCode <= 0 || scanCode >= 256) return 0;
-  if (g.snapshot[scanCode]) {
-    g.seenDown[scanCode] = true;
+  if (k.snapshot[scanCode]) {
+    k.seenDown[scanCode] = true;
     return 0;
   }
-  if (!g.seenDown[scanCode]) return 0;
-  g.seenDown[scanCode] = false;
+  if (!k.seenDown[scanCode]) return 0;
+  k.seenDown[scanCode] = false;
   return 1;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "graphics/quad_raster.h"
+#include "graphics/pixels/quad_raster.h"
 
 namespace qj {
 
@@ -59,8 +59,5 @@ using QuadRowFunction = void (*)(const QuadRow* rows, int count, const QuadRowCo
 enum class QuadRowCode : std::uint8_t { Fastest, Portable };
 QuadRowFunction quadRowFunction(PixelFormat format, QuadFilter filter, QuadBlend blend,
                                 QuadRowCode code = QuadRowCode::Fastest);
-
-// Pixel rules, shared with the texel preparation.
-std::uint32_t quadLoad565(std::uint16_t pixel);
 
 }  // namespace qj

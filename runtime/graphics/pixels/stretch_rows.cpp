@@ -2,7 +2,7 @@
 // columns, into every destination row that shows it (up to four in one pass, as a
 // magnification's rows come), through a map of the source column of each destination
 // column, or for the usual magnifications by 2 and 4 by repeating each pixel.
-#include "graphics/stretch_rows.h"
+#include "graphics/pixels/stretch_rows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Clipping a blit once into its record, and the whole-surface copy built on it.
 #include <algorithm>
 
-#include "graphics/blit.h"
-#include "graphics/shapes.h"
+#include "graphics/pixels/blit.h"
+#include "graphics/pixels/shapes.h"
 
 namespace qj {
 

@@ -1,7 +1,7 @@
 // The row loop of the nearest-neighbour stretch (BlitMode::Stretch).
 #pragma once
 
-#include "graphics/blit.h"
+#include "graphics/pixels/blit.h"
 
 namespace qj {
 

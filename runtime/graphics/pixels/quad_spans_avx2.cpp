@@ -1,6 +1,6 @@
 // The rows of a polygon four at a time on AVX2: each step is the portable loop's own
 // double arithmetic, in the same order, so every lane comes out as that loop's row does.
-#include "graphics/quad_spans.h"
+#include "graphics/pixels/quad_spans.h"
 
 #include "core/multiversion.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/image_copies.h"
+#include "graphics/pixels/image_copies.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // lane, the samples stored and read back). Each gives exactly the portable loop's pixels.
 #pragma once
 
-#include "graphics/quad_rows.h"
+#include "graphics/pixels/quad_rows.h"
 
 namespace qj {
 
