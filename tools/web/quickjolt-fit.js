@@ -2,6 +2,7 @@
 // (1, 1.25, 1.5, 2...) blurs it or draws seams: each pixel a block of the largest whole
 // number of device pixels that fits, or, where even one device pixel each does not fit,
 // the picture averaged down to the room there is (text stays legible, no pixel dropped).
+// What the picture is placed after sits on whole device pixels too.
 "use strict";
 
 const QuickjoltFit = (() => {
@@ -66,16 +67,12 @@ const QuickjoltFit = (() => {
     return out;
   }
 
-  // Moves an element by less than a device pixel so that its left and top edges fall on
-  // device pixels (a block of whole device pixels must start on one).
-  function snap(element) {
-    const ratio = devicePixelRatio;
-    element.style.translate = "";
-    const r = element.getBoundingClientRect();
-    const dx = (Math.round(r.left * ratio) - r.left * ratio) / ratio;
-    const dy = (Math.round(r.top * ratio) - r.top * ratio) / ratio;
-    if (dx || dy) element.style.translate = `${dx}px ${dy}px`;
-  }
+  // Layout lengths in steps of 4 CSS pixels are whole device pixels at the ratios screens
+  // have (1, 1.25, 1.5, 2, 3...) and exact in the browser's layout units, so a picture
+  // placed on them starts on a device pixel.
+  const step = 4;
+  const onStep = length => Math.floor(length / step) * step;
+  const upToStep = length => Math.ceil(length / step - 1e-6) * step;
 
-  return { scaleFor, shrink, snap };
+  return { scaleFor, shrink, onStep, upToStep };
 })();

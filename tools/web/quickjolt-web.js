@@ -96,7 +96,9 @@ const QuickjoltPage = (() => {
         say("ended");
         for (const s of screens.values()) s.frame.classList.add("ended");
         if (controls) controls.remove();
+        document.getElementById("controls-toggle")?.remove();
         endedPanel(code);
+        refit();
       },
 
       openScreen(id, width, height, fullScreen, title) {
@@ -386,8 +388,14 @@ const QuickjoltPage = (() => {
       const shown = s.scale < 1 ? s.shrunk : s.canvas;
       s.canvas.hidden = s.scale < 1;
       s.shrunk.hidden = s.scale >= 1;
-      const deviceW = s.scale < 1 ? Math.max(1, Math.floor(width * s.scale)) : width * s.scale;
-      const deviceH = s.scale < 1 ? Math.max(1, Math.floor(height * s.scale)) : height * s.scale;
+      // A shrunk picture is a whole number of CSS pixels (of steps where a CSS pixel is no
+      // whole number of device pixels): a half pixel would be resampled.
+      const shrunkSide = side => {
+        const css = side * s.scale / ratio;
+        return Math.max(1, Number.isInteger(ratio) ? Math.floor(css) : QuickjoltFit.onStep(css)) * ratio;
+      };
+      const deviceW = s.scale < 1 ? shrunkSide(width) : width * s.scale;
+      const deviceH = s.scale < 1 ? shrunkSide(height) : height * s.scale;
       if (s.scale < 1 && (s.shrunk.width !== deviceW || s.shrunk.height !== deviceH || !s.shrunkImage)) {
         s.shrunk.width = deviceW;
         s.shrunk.height = deviceH;
@@ -396,18 +404,26 @@ const QuickjoltPage = (() => {
       shown.style.width = deviceW / ratio + "px";
       shown.style.height = deviceH / ratio + "px";
       if (s.scale < 1) showShrunk(s);
-      QuickjoltFit.snap(shown);
+      s.frame.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - deviceW / ratio) / 2) + "px";
     }
     function showShrunk(s) {
       QuickjoltFit.shrink(s.image.data, s.image.width, s.image.height, s.shrunk.width, s.shrunk.height,
                           s.shrunkImage.data);
       s.shrunk.getContext("2d").putImageData(s.shrunkImage, 0, 0);
     }
+    // The header a whole number of steps high, so that the picture below it starts on a
+    // device pixel.
+    function wholeHeader() {
+      header.style.height = "";
+      header.style.height = QuickjoltFit.upToStep(header.getBoundingClientRect().height) + "px";
+    }
     const refit = () => {
+      wholeHeader();
       for (const s of screens.values()) fit(s);
       if (term) fitTerminal(term.element.parentElement);
     };
     addEventListener("resize", refit);
+    new ResizeObserver(refit).observe(header);  // its lines wrap as its words change
     if (window.matchMedia) matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", refit);
 
     // The terminal's font as large as lets its 80 columns fit the page's width.
@@ -416,6 +432,7 @@ const QuickjoltPage = (() => {
       let size = 16;
       term.options.fontSize = size;
       while (size > 6 && box.querySelector(".xterm-screen").offsetWidth > room) term.options.fontSize = --size;
+      box.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - box.querySelector(".xterm-screen").offsetWidth) / 2) + "px";
     }
 
     // When the program has ended: what next.
