@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "literal_check.h"
 #include "quickjolt/quickjolt.h"
@@ -82,6 +82,31 @@ void checkReader(const std::string& bytes, std::size_t bufferSize,
           "category flags");
 }
 
+// The reader skipping the lines that cannot qualify, in bulk, with the same tiny buffer:
+// every line skipped reads as empty or as a comment line, and the others come whole, in
+// their places.
+void checkSkipping(const std::string& bytes, std::size_t bufferSize, const std::vector<std::string>& rawLines) {
+  const int fd = fileOf(bytes);
+  lseek(fd, 0, SEEK_SET);
+  qj::LineReader reader(fd, bufferSize);
+  std::size_t i = 0;
+  while (!reader.atEnd()) {
+    for (std::uint64_t n = reader.skipLinesReadingEmpty(';'); n > 0; --n, ++i) {
+      require(i < rawLines.size(), "more lines skipped than the file has");
+      require(literal::readsEmptyOrComment(rawLines[i]), "a line skipped that may qualify");
+    }
+    if (reader.atEnd()) break;
+    std::string raw;
+    reader.readLine([&](std::string_view piece) {
+      raw.append(piece);
+      return true;
+    });
+    require(i < rawLines.size() && raw == rawLines[i], "a line after skipping");
+    ++i;
+  }
+  require(i == rawLines.size(), "lines lost in skipping");
+}
+
 // The runtime's file operations, as the validator program calls them.
 void checkRuntime(const std::string& bytes, const std::vector<std::string>& rawLines) {
   const int fd = fileOf(bytes);
@@ -132,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::vector<std::string> rawLines = literal::splitLines(bytes);
   checkReader(bytes, bufferSize, rawLines);
+  checkSkipping(bytes, bufferSize, rawLines);
   checkRuntime(bytes, rawLines);
   checkVxcheck(bytes);
   return 0;

@@ -1,27 +1,23 @@
-// A deliverable's main routine on the real devices: the desktop's, or a web page's.
+// A deliverable's main routine on the backend this machine has: the desktop's, a
+// terminal's, or a web page's.
+#include <cstdlib>
+#include <iostream>
 #include <random>
 
-#include "core/runtime_state.h"
-#include "device/real_device.h"
+#include "device/backend.h"
+#include "device/run_harness.h"
+#include "run_on_real_device.h"
 
 namespace qj {
 
 int runOnRealDevice(int (*entry)()) {
-  std::unique_ptr<Device> real = makeRealDevice();
-  setDevice(real.get());
-  const std::optional<std::uint32_t> seed = real->chosenSeed();
-  startRuntime(seed ? *seed : std::random_device()());
-  int code = 0;
-  try {
-    code = entry();
-  } catch (const ProgramEnded& ended) {
-    code = ended.code;
-  }
-  stopRuntime();
-  real->programEnded(code);
-  setDevice(nullptr);
-  real.reset();
-  return code;
+  const BackendRow& row = pickBackend(backendTable(), std::getenv("QJ_DEVICE"), std::cerr);
+  std::unique_ptr<Backend> backend = row.create();
+  const std::optional<std::uint32_t> seed = backend->chosenSeed();
+  const RunEnd end = runWith(backend->roles(), seed ? *seed : std::random_device()(), entry);
+  backend->programEnded(end.code);
+  backend.reset();
+  return end.code;
 }
 
 }  // namespace qj

@@ -1,5 +1,5 @@
 // Running a deliverable's main routine on the real devices.
-#include "device/real_device.h"
+#include "run_on_real_device.h"
 #include "quickjolt/program.h"
 
 namespace qj {

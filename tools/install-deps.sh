@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages everything the collection needs to build, run and be
-# tested (with --web: to build it for the web and test it in Chromium). Idempotent; run as
-# root (or with sudo available) on a fresh Debian machine.
+# tested (with --web: also to build it for the web and test it in Chromium). Idempotent;
+# run as root (or with sudo available) on a fresh Debian machine.
 set -euo pipefail
 
 packages=(
@@ -22,11 +22,11 @@ packages=(
   time
 )
 
-# --web: what the web build and its browser tests need instead.
+# --web: and what the web build and its browser tests need.
 if [ "${1:-}" = "--web" ]; then
-  packages=(emscripten nodejs npm chromium)
+  packages+=(emscripten chromium)
   # A Node.js from elsewhere (node on the PATH) does as well as Debian's.
-  if command -v node >/dev/null && command -v npm >/dev/null; then packages=(emscripten chromium); fi
+  command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 
 missing=()

@@ -18,9 +18,13 @@ if [ -z "$build" ]; then
 fi
 out=${QJ_OUT_DIR:-out}/$program
 
+# A name as the tools print it: as it is (between the quotes $2, if given), or in the
+# shell's $'...' when it holds control characters, which would otherwise reach the terminal.
+shown() { if [[ $1 == *[[:cntrl:]]* ]]; then printf '%q' "$1"; else printf '%s%s%s' "${2:-}" "$1" "${2:-}"; fi; }
+
 group=$(awk -v p="$program" '$1 == p { print $2 }' "$build/programs.txt")
 if [ -z "$group" ]; then
-  echo "run.sh: unknown program \"$program\"; the programs are:" >&2
+  echo "run.sh: unknown program $(shown "$program" '"'); the programs are:" >&2
   awk '{ print "  " $1 }' "$build/programs.txt" >&2
   exit 2
 fi
@@ -42,11 +46,11 @@ PYTHON
 
 if [ "$group" = console ]; then
   [ -t 1 ] && exec "$build/bin/$program"
-  echo "No terminal: recording $program headless into $out/"
+  echo "No terminal: recording $program headless into $(shown "$out/")"
 else
   if [ -n "${WAYLAND_DISPLAY:-}" ] || display_answers; then
     exec "$build/bin/$program"
   fi
-  echo "No display: recording $program headless into $out/"
+  echo "No display: recording $program headless into $(shown "$out/")"
 fi
 exec "$build/bin/qjrecord" "$program" --frames 120 --every 30 --out "$out"

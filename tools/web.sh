@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Builds the whole collection for the web into build/web/: index.html (a gallery linking
 # every program), NAME.html, NAME.js and NAME.wasm for each program. Installs what it needs
-# from Debian's packages (emscripten, Node.js) and from npm (xterm.js). With --serve it then
-# serves the site on http://127.0.0.1:8000/.
+# from Debian's packages (emscripten, Node.js) and from npm (xterm.js); --installed skips
+# the packages (tools/test.sh has installed them already). With --serve it then serves the
+# site on http://127.0.0.1:8000/. A compiler warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=0
 # QJ_JOBS limits the parallel compiles (default: every core).
 jobs=${QJ_JOBS:-$(nproc)}
-case "${1:-}" in
-  --serve) serve=1 ;;
-  "") ;;
-  *) echo "usage: tools/web.sh [--serve]" >&2; exit 2 ;;
-esac
+install=1
+for arg in "$@"; do
+  case "$arg" in
+    --serve) serve=1 ;;
+    --installed) install=0 ;;
+    *) echo "usage: tools/web.sh [--serve] [--installed]" >&2; exit 2 ;;
+  esac
+done
 
-./tools/install-deps.sh
-./tools/install-deps.sh --web
+[ "$install" = 0 ] || ./tools/install-deps.sh --web
 # Debian's emcc finds its JavaScript modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -34,7 +37,8 @@ for program in $(build/release/bin/qjrecord --list); do
   fi
 done
 
-emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release -DQJ_WEB_FACES_DIR="$faces" >/dev/null
+emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release -DQJ_WEB_FACES_DIR="$faces" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-Werror >/dev/null
 cmake --build build/web-cmake -j "$jobs"
 
 # xterm.js for the console programs' terminal.

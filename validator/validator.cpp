@@ -33,8 +33,15 @@ int validatorMain() {
     });
     check.addLine(decoded ? line : contest::LineScan{});
   }
+  // A read error ends the loop as the end of the file would: the lines read so far are
+  // no verdict on the file.
+  const bool readFailed = FileReadFailed(kSourceFile) != 0;
   CloseFileHandle(kSourceFile);
 
+  if (readFailed) {
+    ShowMessageBox(kTitle, contest::unreadReport(sourcePath), kMessageErrorIcon);
+    return 0;
+  }
   ShowMessageBox(kTitle, check.report(sourcePath), check.verdict().flags);
   return 0;
 }

@@ -36,7 +36,7 @@ struct Program {
 };
 
 Program programs[] = {
-    {"butterfly", butterflyMain, 3, {}, {}, {}, {}},
+    {"butterfly", butterflyMain, 2, {}, {}, {}, {}},
     {"starlogo", starlogoMain, 3, {}, {}, {}, {}},
     {"pulseletters", pulselettersMain, 3, {}, {}, {}, {}},
     {"plasma", plasmaMain, 2, {}, {}, {}, {}},

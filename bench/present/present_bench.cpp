@@ -29,7 +29,7 @@
 
 #include "core/surface.h"
 #include "device/device.h"
-#include "device/real_device.h"
+#include "device/sdl/sdl_backend.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void drawFrame(qj::Surface& s, int frame) {
 }
 
 // Lets the window manager map and size a new window (the same wait for every path).
-void settle(qj::Device* device) {
+void settle(qj::DisplayDevice* device) {
   for (int i = 0; i < 15; ++i) {
     if (device) {
       device->pumpInput();
@@ -164,7 +164,7 @@ Run measureSdl(Path path, const Case& c, const std::vector<qj::Surface>& frames,
 // 1:1: made where the device offers to keep it ("ours", as OpenScreenInWindow makes it),
 // or on the heap ("ours, copy", the path without a shared image); the program draws each
 // frame into it first, timed apart.
-Run measureOurs(qj::Device& device, Path path, const Case& c, const std::vector<qj::Surface>& frames, int count) {
+Run measureOurs(qj::DisplayDevice& device, Path path, const Case& c, const std::vector<qj::Surface>& frames, int count) {
   const int id = c.fullScreen ? -2 : 1;
   qj::WindowRequest request;
   request.width = c.width;
@@ -247,7 +247,8 @@ int main() {
     return 0;
   }
   const int rounds = envOr("QJ_BENCH_ROUNDS", 9), count = envOr("QJ_BENCH_FRAMES", 40);
-  std::unique_ptr<qj::Device> device = qj::makeRealDevice();
+  std::unique_ptr<qj::Backend> backend = qj::kSdlBackend.create();
+  qj::DisplayDevice* device = backend->roles().display;
   SDL_DisplayMode mode{};
   SDL_GetDesktopDisplayMode(0, &mode);
   std::printf("display %dx%d; %d rounds of %d frames a path; CPU per presented frame in memcpys of the displayed\n"
@@ -290,7 +291,7 @@ int main() {
     std::printf("\n");
     std::fflush(stdout);
   }
-  device.reset();
+  backend.reset();
   SDL_Quit();
   return 0;
 }

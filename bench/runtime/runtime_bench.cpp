@@ -36,6 +36,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "device/run_harness.h"
 #include "graphics/pixels/blend_rows.h"
 #include "graphics/font.h"
 #include "quickjolt/quickjolt.h"
@@ -628,8 +629,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   qj::HeadlessDevice device{qj::HeadlessOptions()};
-  qj::setDevice(&device);
-  qj::startRuntime(1);
+  qj::RunScope run(device.roles(), 1);
   const Handle window = OpenAppWindow(0, 0, 0, kScreenWidth, kScreenHeight, "bench");
   if (!window || !OpenScreenInWindow(window, 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0) ||
       !BeginDrawing(ScreenTarget())) {
@@ -652,7 +652,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   EndDrawing();
-  qj::stopRuntime();
-  qj::setDevice(nullptr);
   return same && blendsSame ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "device/run_harness.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/numbers.h"
 #include "quickjolt/quickjolt.h"
@@ -114,8 +115,7 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
   const std::vector<RECT> windows = stretch->windows();
   for (auto _ : state) {
     qj::HeadlessDevice headless{qj::HeadlessOptions()};
-    qj::setDevice(&headless);
-    qj::startRuntime(1);
+    qj::RunScope run(headless.roles(), 1);
     OpenFullScreen(kWidth, kHeight, 32, "");
     qj::Surface& back = qj::graphics().screen.back();
     for (int y = 0; y < kHeight; ++y) {  // every pixel unlike its neighbours
@@ -123,7 +123,7 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
       for (int x = 0; x < kWidth; ++x) row[x] = std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFF;
     }
     IDirectDrawSurface7* front = ScreenFrontSurface();
-    qj::Surface& frontPixels = qj::graphics().screen.frontEntry->pixels;
+    qj::Surface& frontPixels = qj::frontBuffer(qj::graphics().screen).pixels;
     qj::Surface sdlTarget = qj::Surface::make(kWidth, kHeight, qj::PixelFormat::Rgb888);
     SDL_Surface* sdlBack = sdlSurfaceOver(back);
     SDL_Surface* sdlFront = sdlSurfaceOver(sdlTarget);
@@ -166,8 +166,6 @@ void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
     }
     SDL_FreeSurface(sdlBack);
     SDL_FreeSurface(sdlFront);
-    qj::stopRuntime();
-    qj::setDevice(nullptr);
 
     std::vector<double> inMemsets, inFills, timesSdl;
     for (std::size_t i = 0; i < blits.size(); ++i) {

@@ -70,9 +70,9 @@ int plasmaMain() {
 namespace {
 
 // One row: pixel x is the colour of sine[x + offset] + sine[x + y] + sine[y + offset].
-// Built for AVX2 too on x86-64, used where the processor has it.
+// Built for AVX-512 and AVX2 too on x86-64 (wider stores), used where the processor has them.
 #if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 void drawRow(std::uint8_t* __restrict row, const std::uint32_t* __restrict waveX,
              const std::uint32_t* __restrict waveXY, std::uint32_t waveY) {

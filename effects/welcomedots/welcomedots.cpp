@@ -16,6 +16,8 @@ constexpr int kTexture = 4;           // sprite flag: a 3D sprite's texture
 constexpr int kDot = 0;               // sprite and 3D sprite of the dot
 constexpr int kRedBar = 1, kGreenBar = 2, kBlueBar = 3;
 constexpr int kBarWidth = 1024, kBarHeight = 128;
+// The bars are painted one under the other, each in a band of its own, and grabbed from there.
+constexpr int bandTop(int bar) { return (bar - kRedBar) * kBarHeight; }
 constexpr int kDotColour = 5605631;   // red 255, green 136, blue 85
 constexpr int kDotX = 100, kDotY = 100, kDotRadius = 8, kDotSize = 16;
 constexpr int kSourceAlpha = 5, kDestinationAlpha = 7;
@@ -57,7 +59,7 @@ int welcomedotsMain() {
   MakeSprite3D(kDot, kDot);
   paintBars();
   for (int bar = kRedBar; bar <= kBlueBar; ++bar) {
-    GrabScreenToSprite(bar, 0, (bar - kRedBar) * kBarHeight, kBarWidth, kBarHeight, kTexture);
+    GrabScreenToSprite(bar, 0, bandTop(bar), kBarWidth, kBarHeight, kTexture);
     MakeSprite3D(bar, bar);
   }
 
@@ -113,9 +115,9 @@ void paintBars() {
   BeginDrawing(ScreenTarget());
   for (int i = 0; i <= 64; ++i) {
     const int h = kBarHeight - 2 * i;
-    FillBox(0, i, kBarWidth, h, MakeColour(4 * i, 0, 0));
-    FillBox(0, kBarHeight + i, kBarWidth, h, MakeColour(0, 4 * i, 0));
-    FillBox(0, 2 * kBarHeight + i, kBarWidth, h, MakeColour(0, 0, 4 * i));
+    FillBox(0, bandTop(kRedBar) + i, kBarWidth, h, MakeColour(4 * i, 0, 0));
+    FillBox(0, bandTop(kGreenBar) + i, kBarWidth, h, MakeColour(0, 4 * i, 0));
+    FillBox(0, bandTop(kBlueBar) + i, kBarWidth, h, MakeColour(0, 0, 4 * i));
   }
   EndDrawing();
 }

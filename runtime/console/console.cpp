@@ -15,7 +15,7 @@ namespace {
 struct ConsoleState final : AreaState {
   static constexpr Area kArea = Area::Console;
   ~ConsoleState() override {
-    if (open && hasDevice()) device().console().close();
+    if (open && hasDevices()) consoleDevice().close();
   }
   bool open = false;
   bool gridMode = false;
@@ -24,7 +24,7 @@ struct ConsoleState final : AreaState {
 
 ConsoleState& consoleState() { return runtime().area<ConsoleState>(); }
 
-ConsoleDevice& terminal() { return device().console(); }
+ConsoleDevice& terminal() { return consoleDevice(); }
 
 // Every console operation needs an open console; without one the program ends as it
 // would when its console window is closed.
@@ -59,7 +59,7 @@ void present(ConsoleState& s, bool cursorShown) {
 // headless device may take a frame.
 void pause(ConsoleState& s, bool cursorShown) {
   present(s, cursorShown);
-  device().consolePause();
+  noteConsolePause();
 }
 
 bool printable(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; }

@@ -2,8 +2,10 @@
 // number, or passes -1 for the lowest free one from 1.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace qj {
 
@@ -17,33 +19,53 @@ class ObjectTable {
   T* create(int& number) {
     if (number == -1) number = lowestFree();
     if (number < 0 || number >= kMaxObjectNumber) return nullptr;
-    auto& slot = objects_[number];
+    auto& slot = slotFor(number);
     slot = std::make_unique<T>();
     return slot.get();
   }
   T* find(int number) {
-    auto it = objects_.find(number);
-    return it == objects_.end() ? nullptr : it->second.get();
+    return const_cast<T*>(static_cast<const ObjectTable&>(*this).find(number));
   }
   const T* find(int number) const {
-    auto it = objects_.find(number);
-    return it == objects_.end() ? nullptr : it->second.get();
+    if (number >= 0 && static_cast<std::size_t>(number) < small_.size()) return small_[number].get();
+    if (number < kSmallNumbers) return nullptr;
+    auto it = large_.find(number);
+    return it == large_.end() ? nullptr : it->second.get();
   }
-  void drop(int number) { objects_.erase(number); }
-  void clear() { objects_.clear(); }
+  void drop(int number) {
+    if (number >= 0 && static_cast<std::size_t>(number) < small_.size()) small_[number].reset();
+    else large_.erase(number);
+  }
+  void clear() {
+    small_.clear();
+    large_.clear();
+  }
+  // In the order of the numbers.
   template <class F>
   void forEach(F f) {
-    for (auto& [number, object] : objects_) f(number, *object);
+    for (std::size_t n = 0; n < small_.size(); ++n)
+      if (small_[n]) f(static_cast<int>(n), *small_[n]);
+    for (auto& [number, object] : large_) f(number, *object);
   }
 
  private:
+  // Numbers below this are found by index (the ones programs use, every frame); the
+  // rest in a map.
+  static constexpr int kSmallNumbers = 4096;
+
+  std::unique_ptr<T>& slotFor(int number) {
+    if (number >= kSmallNumbers) return large_[number];
+    if (static_cast<std::size_t>(number) >= small_.size()) small_.resize(static_cast<std::size_t>(number) + 1);
+    return small_[number];
+  }
   int lowestFree() const {
     // New numbers start at 1 so that none reads as a failure.
     int n = 1;
-    for (auto it = objects_.lower_bound(1); it != objects_.end() && it->first == n; ++it) ++n;
+    while (find(n)) ++n;
     return n;
   }
-  std::map<int, std::unique_ptr<T>> objects_;
+  std::vector<std::unique_ptr<T>> small_;  // by number, up to the highest one made
+  std::map<int, std::unique_ptr<T>> large_;
 };
 
 }  // namespace qj

@@ -1,4 +1,5 @@
-// The terminal behind the console grid: the real terminal, or the headless one.
+// The console role: the terminal behind the console grid (a real terminal, a web page's,
+// or the headless one).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,6 @@
 #include <vector>
 
 namespace qj {
-
-class Device;
 
 // What a console frame shows: one character byte and one attribute (front + 16 * back)
 // per cell, row by row.
@@ -34,7 +33,7 @@ class ConsoleDevice {
   // Gives the terminal back as it was found (mode, colours, cursor, normal screen).
   virtual void close() = 0;
   // The blank grid a newly opened console starts from (it is not a frame of its own).
-  virtual void startFrom(const ConsoleSnapshot& blank) { (void)blank; }
+  virtual void startFrom(const ConsoleSnapshot& blank) = 0;
 
   // Grid mode: the grid alone on a screen of its own, keys read one by one. Line mode:
   // output into the terminal's ordinary screen, lines edited by the terminal.
@@ -57,7 +56,5 @@ class ConsoleDevice {
   // editing: the console then edits the line itself in the grid.
   virtual bool readEditedLine(std::string& line, std::uint8_t attribute) = 0;
 };
-
-std::unique_ptr<ConsoleDevice> makeTerminalConsole();
 
 }  // namespace qj

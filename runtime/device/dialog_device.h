@@ -1,12 +1,11 @@
-// The desktop's standard dialogs: the open-file chooser and the message box.
+// The dialogs role: the desktop's standard dialogs, the open-file chooser and the message
+// box.
 #pragma once
 
 #include <memory>
 #include <string>
 
 namespace qj {
-
-class Device;
 
 class DialogDevice {
  public:
@@ -17,7 +16,5 @@ class DialogDevice {
   // Shows a modal box with an OK button; returns the button pressed (1 for OK).
   virtual int showMessageBox(const std::string& title, const std::string& text, int flags) = 0;
 };
-
-std::unique_ptr<DialogDevice> makeDesktopDialogs();
 
 }  // namespace qj

@@ -5,9 +5,9 @@
 
 std::string ChooseOpenFile(const std::string& title, const std::string& defaultPath,
                            const std::string& pattern, int index) {
-  return qj::device().dialogs().chooseOpenFile(title, defaultPath, pattern, index);
+  return qj::dialogDevice().chooseOpenFile(title, defaultPath, pattern, index);
 }
 
 int ShowMessageBox(const std::string& title, const std::string& text, int flags) {
-  return qj::device().dialogs().showMessageBox(title, text, flags);
+  return qj::dialogDevice().showMessageBox(title, text, flags);
 }

@@ -7,7 +7,7 @@
 
 #include "core/runtime_state.h"
 #include "core/object_table.h"
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "quickjolt/quickjolt.h"
 
@@ -110,6 +110,11 @@ bool ReadTextLineInParts(int file, int format, const std::function<bool(std::str
 int AtEndOfFile(int file) {
   qj::OpenFile* open = qj::openFiles().find(file);
   return !open || open->reader->atEnd() ? 1 : 0;
+}
+
+int FileReadFailed(int file) {
+  qj::OpenFile* open = qj::openFiles().find(file);
+  return open && open->reader->error() != 0 ? 1 : 0;
 }
 
 void CloseFileHandle(int file) { qj::openFiles().drop(file); }

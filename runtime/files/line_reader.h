@@ -49,11 +49,21 @@ class LineReader {
     }
   }
 
+  // Skips the lines from here on that read as empty or as a comment line once decoded
+  // (UTF-8 to Latin-1, see Latin1Decoder) with the blanks (' ') around them dropped:
+  // lines of blanks, lines whose first byte past the blanks is `mark`, and lines holding
+  // a byte that does not decode. It takes as many as follow one another in the bytes read
+  // so far, without handing them over: a few instructions per 64 bytes, not per line.
+  // Stops before the first other line and before a line that may go on past the bytes
+  // read. Returns how many lines it skipped.
+  std::uint64_t skipLinesReadingEmpty(char mark);
+
  private:
   static constexpr std::size_t kBlock = 64;  // bytes whose line ends one mask holds
 
   // The index of the first LF or CR from `from` on, or end_ when the buffer has none.
-  std::size_t nextLineEnd(std::size_t from) const {
+  std::size_t nextLineEnd(std::size_t from) {
+    if (!marked_) markLineEnds();
     std::size_t block = from / kBlock;
     std::uint64_t ends = lineEnds_[block] & (~std::uint64_t{0} << (from % kBlock));
     while (ends == 0) {
@@ -62,7 +72,7 @@ class LineReader {
     }
     return block * kBlock + static_cast<std::size_t>(__builtin_ctzll(ends));
   }
-  void markLineEnds();  // fills lineEnds_ for the bytes just read
+  void markLineEnds();  // fills lineEnds_ for the bytes read (not before they are needed)
   bool refill();  // reads the next bytes into the emptied buffer; false at the end
 
   int fd_;
@@ -72,6 +82,7 @@ class LineReader {
   std::size_t end_ = 0;
   // Bit i of element b: byte kBlock * b + i is LF or CR (for the bytes read, before end_).
   std::vector<std::uint64_t> lineEnds_;
+  bool marked_ = false;  // lineEnds_ holds the bytes read (a skip in bulk may not need it)
   bool ended_ = false;
   int error_ = 0;
 };

@@ -10,7 +10,7 @@ namespace {
 // Desktop n's mode as the device reports it now; only the primary display is known.
 std::optional<DesktopMode> desktopMode(int n) {
   if (n != 0) return std::nullopt;
-  return device().desktop();
+  return display().desktop();
 }
 
 }  // namespace
@@ -34,5 +34,5 @@ int DesktopDepth(int n) {
 
 int ScreenHasFocus() {
   const Screen& s = graphics().screen;
-  return s.open && device().windowHasFocus(s.deviceWindow) ? 1 : 0;
+  return s.open && display().windowHasFocus(s.deviceWindow) ? 1 : 0;
 }

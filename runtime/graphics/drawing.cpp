@@ -75,7 +75,15 @@ void DrawLineBy(int x, int y, int dx, int dy, int colour) {
 }
 
 void FillBox(int x, int y, int width, int height, int colour) {
-  if (Surface* s = drawingSurface()) fillBox(*s, x, y, width, height, paintFor(*s, colour), outlined());
+  GraphicsState& g = graphics();
+  if (g.drawing.kind == HandleKind::ScreenBack && g.screen.open && g.screen.clearPending &&
+      !(g.drawing.mode & (kInvertDestination | kOutlinedShapes)) &&
+      paintRowsOverClear(g.screen, x, y, width, height, colour))
+    return;
+  // The state is looked up once: a frame may draw boxes by the hundred.
+  if (Surface* s = drawingSurface(g))
+    fillBox(*s, x, y, width, height, Paint{s->pixelOf(colour), (g.drawing.mode & kInvertDestination) != 0},
+            (g.drawing.mode & kOutlinedShapes) != 0);
 }
 
 void FillCircle(int x, int y, int radius, int colour) {

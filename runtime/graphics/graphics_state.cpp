@@ -5,14 +5,12 @@
 namespace qj {
 
 GraphicsState::~GraphicsState() {
-  if (screen.open && screen.fullScreen && hasDevice()) device().closeWindow(screen.deviceWindow);
+  if (screen.open && screen.fullScreen && hasDevices()) display().closeWindow(screen.deviceWindow);
 }
-
-bool operationFails(const char* name) { return hasDevice() && device().failsOperation(name); }
 
 PixelFormat screenFormat() {
   const Screen& s = graphics().screen;
-  return s.open ? s.back().format : PixelFormat::Rgb888;
+  return s.open ? s.backEntry->pixels.format : PixelFormat::Rgb888;
 }
 
 SurfaceEntry* resolveTarget(HandleKind kind, int number) {

@@ -22,12 +22,24 @@ struct Screen {
   int hostWindow = -1;     // for a screen in a window: the program's window number
   int offsetX = 0, offsetY = 0;
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
-  SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer, likewise
+  SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer once made (frontBuffer)
   int frameRate = 0;       // 0: no cap
   std::uint64_t frameDueMicros = 0;  // the frame rate's next deadline
   bool pacedOnce = false;            // the deadlines have started
+  // A ClearFrame not written yet: the rows from clearedRows down are still to take
+  // clearPixel. A box across the whole width painted from the top down (a background of
+  // bands) takes its rows without the clear under them (paintRowsOverClear); anything
+  // else that reaches the pixels writes the rest of the clear first (back()).
+  bool clearPending = false;
+  std::uint32_t clearPixel = 0;
+  int clearedRows = 0;
 
-  Surface& back() const { return backEntry->pixels; }
+  // The back buffer's pixels, every clear written.
+  Surface& back() {
+    if (clearPending) writePendingClear();
+    return backEntry->pixels;
+  }
+  void writePendingClear();
 };
 
 struct DrawingState {
@@ -54,22 +66,30 @@ struct GraphicsState final : AreaState {
 };
 
 inline GraphicsState& graphics() { return runtime().area<GraphicsState>(); }
-inline SurfaceTable& surfaces() { return runtime().surfaces(); }
 
-// True when the device makes the named operation fail in this run (tests of failure paths).
-bool operationFails(const char* name);
+// An open full screen's front buffer, made black the first time it is asked for.
+SurfaceEntry& frontBuffer(Screen& screen);
+inline SurfaceTable& surfaces() { return runtime().surfaces(); }
 
 // The pixel format new surfaces take: the open screen's, 8-8-8 before one is open.
 PixelFormat screenFormat();
 
-// The surface a target names, or nullptr when it names nothing (any more).
+// The surface a target names, or nullptr when it names nothing (any more). For the
+// screen's back buffer its pixels may still lack a pending clear: they are reached
+// through drawingSurface() or Screen::back().
 SurfaceEntry* resolveTarget(HandleKind kind, int number);
+
+// FillBox on the back buffer while a clear is pending: a box across the whole width is
+// painted over the clear's rows (writing the rows between the last one painted and the
+// box with the clear); false for any other box, which is then drawn as usual.
+bool paintRowsOverClear(Screen& screen, std::int64_t x, std::int64_t y, std::int64_t width,
+                        std::int64_t height, int colour);
 // The current target's surface, nullptr outside BeginDrawing/EndDrawing.
-inline Surface* drawingSurface() {
-  GraphicsState& g = graphics();
+inline Surface* drawingSurface(GraphicsState& g) {
   if (g.drawing.kind == HandleKind::ScreenBack) return g.screen.open ? &g.screen.back() : nullptr;
   SurfaceEntry* e = resolveTarget(g.drawing.kind, g.drawing.number);
   return e ? &e->pixels : nullptr;
 }
+inline Surface* drawingSurface() { return drawingSurface(graphics()); }
 
 }  // namespace qj

@@ -8,7 +8,7 @@
 using namespace qj;
 
 int MakeImage(int image, int width, int height) {
-  if (image < -1 || device().failsOperation("MakeImage")) return 0;
+  if (image < -1 || operationFails(FailingOperation::MakeImage)) return 0;
   Surface pixels = Surface::make(width, height, screenFormat());
   if (pixels.empty()) return 0;
   int number = image;

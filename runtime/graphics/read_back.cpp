@@ -30,7 +30,7 @@ SurfaceEntry* freshSprite(int& sprite, int width, int height, PixelFormat format
 }  // namespace
 
 int ReadPixel(int x, int y) {
-  const Screen& screen = graphics().screen;
+  Screen& screen = graphics().screen;
   if (!screen.open) return 0;
   const Surface& back = screen.back();
   if (x < 0 || y < 0 || x >= back.width || y >= back.height) return 0;
@@ -38,7 +38,7 @@ int ReadPixel(int x, int y) {
 }
 
 int GrabScreenToSprite(int sprite, int x, int y, int width, int height, int flags) {
-  const Screen& screen = graphics().screen;
+  Screen& screen = graphics().screen;
   if (!screen.open || width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
     return 0;
   const Surface& back = screen.back();

@@ -24,7 +24,7 @@ std::uint64_t frameRatePeriod(const Screen& screen) {
 
 bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
                     std::shared_ptr<PixelHome> home = nullptr) {
-  Surface back = Surface::make(width, height, format, device().screenRowPadding(), std::move(home));
+  Surface back = Surface::make(width, height, format, screenRowPadding(), std::move(home));
   if (back.empty()) return false;
   int number = 0;
   screen.backEntry = surfaces().create(HandleKind::ScreenBack, number);
@@ -32,19 +32,11 @@ bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
   return true;
 }
 
-// A full screen's visible buffer, black until something is shown on it.
-void makeFrontBuffer(Screen& screen) {
-  int number = 0;
-  screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
-  const Surface& back = screen.back();
-  screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, device().screenRowPadding());
-}
-
 // What a full screen's present shows becomes its front surface's pixels, for a program
 // that holds that surface.
-void keepFrontCurrent(const Screen& screen) {
-  if (!graphics().frontSurfaceTaken || !screen.frontEntry) return;
-  Surface& front = screen.frontEntry->pixels;
+void keepFrontCurrent(Screen& screen) {
+  if (!graphics().frontSurfaceTaken || !screen.fullScreen) return;
+  Surface& front = frontBuffer(screen).pixels;
   const Surface& back = screen.back();
   if (front.pitch == back.pitch)
     std::memcpy(front.storage.data(), back.storage.data(), back.storage.size());
@@ -53,7 +45,7 @@ void keepFrontCurrent(const Screen& screen) {
 }
 
 // A screen in a window shows through the window's client area.
-void presentInWindow(const Screen& screen) {
+void presentInWindow(Screen& screen) {
   SurfaceEntry* window = surfaces().find(HandleKind::Window, screen.hostWindow);
   if (!window) return;
   Surface& client = window->pixels;
@@ -65,12 +57,25 @@ void presentInWindow(const Screen& screen) {
       pixels.width == client.width && pixels.height == client.height &&
       pixels.format == client.format) {
     window->flags |= kClientBehindScreen;
-    device().showPixels(screen.hostWindow, pixels);
+    display().showPixels(screen.hostWindow, pixels);
     return;
   }
   window->flags &= ~kClientBehindScreen;
   copySurface(client, pixels, screen.offsetX, screen.offsetY, false, 0);
   paintWindow(screen.hostWindow);
+}
+
+// Rows first..last-1 of `s`, whole, in `pixel`. Black, the usual clear, has all its pixel
+// bytes alike: the rows of an unpadded buffer are then one memset, the C library's fastest
+// store, well ahead of a row-by-row 16-bit fill.
+void fillRows(Surface& s, int first, int last, std::uint32_t pixel) {
+  if (first >= last) return;
+  const std::uint32_t byte = pixel & 0xFF;
+  const bool bytesAlike = pixel == byte * (s.bytesPerPixel() == 4 ? 0x01010101u : 0x0101u);
+  if (bytesAlike && s.pitch == s.width * s.bytesPerPixel())
+    std::memset(s.row(first), static_cast<int>(byte), std::size_t(last - first) * std::size_t(s.pitch));
+  else
+    fillBox(s, 0, first, s.width, last - first, Paint{pixel, false}, false);
 }
 
 // Paces presents by deadlines over 1/(rate+1) s apart: the next deadline is the last
@@ -81,20 +86,31 @@ void presentInWindow(const Screen& screen) {
 // by a rush of frames.
 bool waitForFrameRate(Screen& screen) {
   if (screen.frameRate <= 0) return false;
-  Device& d = device();
-  const std::uint64_t now = d.nowMicros();
+  const std::uint64_t now = clockDevice().nowMicros();
   const std::uint64_t due = screen.frameDueMicros;
   if (!screen.pacedOnce || now > due + frameRatePeriod(screen)) return true;
-  if (now < due) d.sleepMicros(due - now);
+  if (now < due) clockDevice().sleepMicros(due - now);
   screen.frameDueMicros = due + frameRatePeriod(screen);
   return false;
 }
 
 }  // namespace
 
+// Until the program takes the front surface nothing reads it, and it stays black: it is
+// made only then, so a program that never does keeps one frame-sized buffer fewer.
+SurfaceEntry& qj::frontBuffer(Screen& screen) {
+  if (!screen.frontEntry) {
+    int number = 0;
+    screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
+    const Surface& back = screen.back();
+    screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, screenRowPadding());
+  }
+  return *screen.frontEntry;
+}
+
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   Screen& screen = graphics().screen;
-  if (operationFails("OpenFullScreen")) return 0;
+  if (operationFails(FailingOperation::OpenFullScreen)) return 0;
   if (screen.open || (depth != 15 && depth != 16 && depth != 24 && depth != 32)) return 0;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   WindowRequest request;
@@ -102,12 +118,11 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   request.height = height;
   request.title = title;
   request.fullScreen = true;
-  if (!device().openWindow(kFullScreenWindow, request)) return 0;
+  if (!display().openWindow(kFullScreenWindow, request)) return 0;
   if (!makeBackBuffer(screen, width, height, depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
-    device().closeWindow(kFullScreenWindow);
+    display().closeWindow(kFullScreenWindow);
     return 0;
   }
-  makeFrontBuffer(screen);
   screen.open = true;
   screen.fullScreen = true;
   screen.deviceWindow = kFullScreenWindow;
@@ -117,7 +132,7 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
 void LeaveFullScreen() {
   Screen& screen = graphics().screen;
   if (!screen.open || !screen.fullScreen) return;
-  device().closeWindow(screen.deviceWindow);  // the desktop is back at once
+  display().closeWindow(screen.deviceWindow);  // the desktop is back at once
   surfaces().drop(HandleKind::ScreenBack, 0);
   surfaces().drop(HandleKind::ScreenFront, 0);
   screen = Screen();
@@ -134,7 +149,7 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   const Surface& client = surfaces().find(host.kind, number)->pixels;
   std::shared_ptr<PixelHome> home;
   if (x == 0 && y == 0 && width == client.width && height == client.height)
-    home = device().sharedPixels(number, width, height, PixelFormat::Rgb888);
+    home = display().sharedPixels(number, width, height, PixelFormat::Rgb888);
   if (!makeBackBuffer(screen, width, height, PixelFormat::Rgb888, std::move(home))) return 0;
   screen.open = true;
   screen.hostWindow = number;
@@ -145,19 +160,33 @@ int OpenScreenInWindow(Handle window, int x, int y, int width, int height, int, 
   return 1;
 }
 
+// The clear is written when something next reaches the pixels, so that rows a program
+// paints over whole right after it are written once, not twice.
 void ClearFrame(int colour) {
   Screen& screen = graphics().screen;
   if (!screen.open) return;
-  Surface& back = screen.back();
-  const std::uint32_t pixel = back.pixelOf(colour & 0xFFFFFF);
-  // Black, the usual clear, has all its pixel bytes alike: an unpadded buffer is then one
-  // memset, the C library's fastest store, well ahead of a row-by-row 16-bit fill.
-  const std::uint32_t byte = pixel & 0xFF;
-  const bool bytesAlike = pixel == byte * (back.bytesPerPixel() == 4 ? 0x01010101u : 0x0101u);
-  if (bytesAlike && back.pitch == back.width * back.bytesPerPixel())
-    std::memset(back.storage.data(), static_cast<int>(byte), back.storage.size());
-  else
-    fillSurface(back, pixel);
+  screen.clearPending = true;
+  screen.clearPixel = screen.backEntry->pixels.pixelOf(colour & 0xFFFFFF);
+  screen.clearedRows = 0;
+}
+
+void Screen::writePendingClear() {
+  clearPending = false;
+  fillRows(backEntry->pixels, clearedRows, backEntry->pixels.height, clearPixel);
+}
+
+bool qj::paintRowsOverClear(Screen& screen, std::int64_t x, std::int64_t y, std::int64_t width,
+                            std::int64_t height, int colour) {
+  Surface& back = screen.backEntry->pixels;
+  if (x > 0 || x + width < back.width || width <= 0 || height <= 0) return false;
+  const int top = static_cast<int>(std::clamp<std::int64_t>(y, 0, back.height));
+  const int bottom = static_cast<int>(std::clamp<std::int64_t>(y + height, 0, back.height));
+  if (top >= bottom) return true;  // off the screen: nothing to paint
+  if (top > screen.clearedRows) fillRows(back, screen.clearedRows, top, screen.clearPixel);
+  fillRows(back, top, bottom, back.pixelOf(colour));
+  screen.clearedRows = std::max(screen.clearedRows, bottom);
+  if (screen.clearedRows == back.height) screen.clearPending = false;
+  return true;
 }
 
 void SetFrameRate(int framesPerSecond) { graphics().screen.frameRate = std::max(framesPerSecond, 0); }
@@ -166,7 +195,7 @@ void PresentFrame(int sync) {
   Screen& screen = graphics().screen;
   // Without an open output the frame cycle has nowhere to go: end as a closed one would.
   if (!screen.open) endProgram(0);
-  Device& d = device();
+  DisplayDevice& d = display();
   if (screen.fullScreen) {
     // Pending window events are handled here; a close request ends the program.
     for (int e; (e = d.nextEvent(false).code) != kEventNone;)
@@ -179,13 +208,13 @@ void PresentFrame(int sync) {
       keepFrontCurrent(screen);
       d.showPixels(screen.deviceWindow, screen.back());
     } else {
-      d.presentHidden(screen.deviceWindow);
+      notePresentHidden(screen.deviceWindow);
     }
   } else {
     presentInWindow(screen);
   }
   if (restartDeadlines) {
-    screen.frameDueMicros = d.nowMicros() + frameRatePeriod(screen);
+    screen.frameDueMicros = clockDevice().nowMicros() + frameRatePeriod(screen);
     screen.pacedOnce = true;
   }
 }

@@ -12,7 +12,7 @@ namespace {
 
 bool spritesHidden() {
   const Screen& s = graphics().screen;
-  return !s.open || (s.fullScreen && !device().windowHasFocus(s.deviceWindow));
+  return !s.open || (s.fullScreen && !display().windowHasFocus(s.deviceWindow));
 }
 
 bool isDrawingTarget(int sprite) {
@@ -33,10 +33,10 @@ void show(int sprite, int x, int y, bool keyed) {
 }  // namespace
 
 
-int InitSpriteSystem() { return operationFails("InitSpriteSystem") ? 0 : 1; }
+int InitSpriteSystem() { return operationFails(FailingOperation::InitSpriteSystem) ? 0 : 1; }
 
 int MakeSprite(int sprite, int width, int height, int flags) {
-  if (operationFails("MakeSprite")) return 0;
+  if (operationFails(FailingOperation::MakeSprite)) return 0;
   Surface pixels = Surface::make(width, height, screenFormat());
   if (pixels.empty()) return 0;
   SurfaceEntry* s = surfaces().create(HandleKind::Sprite, sprite);

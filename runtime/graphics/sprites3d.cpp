@@ -16,7 +16,7 @@ Sprites3DState& state() { return graphics().sprites3d; }
 // As for 2D sprites, nothing is drawn while a full screen is in the background.
 bool screenShown() {
   const Screen& s = graphics().screen;
-  return s.open && (!s.fullScreen || device().windowHasFocus(s.deviceWindow));
+  return s.open && (!s.fullScreen || display().windowHasFocus(s.deviceWindow));
 }
 
 // The texture sprite's texels as they stand now: prepared again whenever its pixels may
@@ -84,10 +84,10 @@ QuadCorners cornersOf(const Sprite3D& s, const Surface& texture, int x, int y) {
 
 }  // namespace
 
-int InitSprite3DSystem() { return operationFails("InitSprite3DSystem") ? 0 : 1; }
+int InitSprite3DSystem() { return operationFails(FailingOperation::InitSprite3DSystem) ? 0 : 1; }
 
 int MakeSprite3D(int sprite3d, int texture) {
-  if (operationFails("MakeSprite3D")) return 0;
+  if (operationFails(FailingOperation::MakeSprite3D)) return 0;
   const SurfaceEntry* t = surfaces().find(HandleKind::Sprite, texture);
   if (!t || (t->flags & kTextureSprite) == 0) return 0;
   Sprite3D* s = state().sprites.create(sprite3d);
@@ -99,7 +99,7 @@ int MakeSprite3D(int sprite3d, int texture) {
 int Begin3DPass() {
   Sprites3DState& st = state();
   st.inPass = false;
-  if (operationFails("Begin3DPass") || !screenShown()) return 0;
+  if (operationFails(FailingOperation::Begin3DPass) || !screenShown()) return 0;
   st.inPass = true;
   return 1;
 }

@@ -45,7 +45,7 @@ int TextWidthOf(const std::string& text) { return currentFont().widthOf(text); }
 int TextHeightOf(const std::string&) { return currentFont().height(); }
 
 int LoadFontFace(int font, const std::string& face, int points, int style) {
-  if (operationFails("LoadFontFace")) return 0;
+  if (operationFails(FailingOperation::LoadFontFace)) return 0;
   // Points are at 96 dots per inch.
   const int pixels = static_cast<int>((static_cast<long long>(points) * 96 + 36) / 72);
   auto loaded = Font::load(face, pixels, (style & kBoldFace) != 0, true);

@@ -16,14 +16,14 @@ void paintWindow(int window) {
   if (painter) {
     painter(window);
   } else if (SurfaceEntry* client = surfaces().find(HandleKind::Window, window)) {
-    device().showPixels(window, client->pixels);
+    display().showPixels(window, client->pixels);
   }
 }
 
 void takeScreenIntoClient(SurfaceEntry& client) {
   if (!(client.flags & kClientBehindScreen)) return;
   client.flags &= ~kClientBehindScreen;
-  const Screen& screen = graphics().screen;
+  Screen& screen = graphics().screen;
   if (!screen.open || screen.fullScreen) return;
   const Surface& back = screen.back();
   copyRect(client.pixels, screen.offsetX, screen.offsetY, back, 0, 0, back.width, back.height);

@@ -21,13 +21,13 @@ KeyboardState& keyboard() { return runtime().area<KeyboardState>(); }
 
 }  // namespace
 
-int InitKeyboardInput() { return operationFails("InitKeyboardInput") ? 0 : 1; }
-int InitMouseInput() { return operationFails("InitMouseInput") ? 0 : 1; }
+int InitKeyboardInput() { return operationFails(FailingOperation::InitKeyboardInput) ? 0 : 1; }
+int InitMouseInput() { return operationFails(FailingOperation::InitMouseInput) ? 0 : 1; }
 
 void PollKeyboard() {
   const GraphicsState& g = graphics();
   KeyboardState& k = keyboard();
-  Device& d = device();
+  DisplayDevice& d = display();
   d.pumpInput();
   // A full screen's pending window events are handled here as in PresentFrame, for the
   // programs that show frames without presenting: a close request ends the program.
@@ -66,6 +66,6 @@ int KeyReleasedNow(int scanCode) {
 }
 
 std::string TypedText() {
-  device().pumpInput();
-  return device().takeReleasedText();
+  display().pumpInput();
+  return display().takeReleasedText();
 }

@@ -5,6 +5,7 @@
 
 #include "core/runtime_state.h"
 #include "device/device.h"
+#include "graphics/graphics_state.h"
 #include "graphics/pixels/image_copies.h"
 #include "quickjolt/quickjolt.h"
 
@@ -17,14 +18,14 @@ const Handle kDesktop = encodeHandle(HandleKind::Desktop, 0);
 // Reads the part of the w x h rectangle at (sx, sy) that lies on the desktop and copies
 // it to the matching place of `dest`.
 int copyFromDesktop(Surface& dest, int x, int y, int width, int height, int sx, int sy) {
-  const auto mode = device().desktop();
+  const auto mode = display().desktop();
   if (!mode) return 0;
   const std::int64_t left = std::max(sx, 0), top = std::max(sy, 0);
   const std::int64_t right = std::min<std::int64_t>(std::int64_t(sx) + width, mode->width);
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(sy) + height, mode->height);
   if (left >= right || top >= bottom) return 1;
   Surface part = Surface::make(static_cast<int>(right - left), static_cast<int>(bottom - top), dest.format);
-  if (part.empty() || !device().readDesktop(static_cast<int>(left), static_cast<int>(top), part)) return 0;
+  if (part.empty() || !display().readDesktop(static_cast<int>(left), static_cast<int>(top), part)) return 0;
   copyRect(dest, x + (left - sx), y + (top - sy), part, 0, 0, part.width, part.height);
   return 1;
 }
@@ -34,7 +35,7 @@ int copyFromDesktop(Surface& dest, int x, int y, int width, int height, int sx, 
 HWND GetDesktopWindow() { return kDesktop; }
 
 HDC GetDC(HWND window) {
-  if (device().failsOperation("GetDC")) return 0;
+  if (operationFails(FailingOperation::GetDC)) return 0;
   if (window == kDesktop) return kDesktop;
   const DecodedHandle h = decodeHandle(window);
   return h.kind == HandleKind::Window && runtime().surfaces().find(h.kind, h.number) ? window : 0;
@@ -44,7 +45,9 @@ int ReleaseDC(HWND, HDC dc) { return dc != 0 ? 1 : 0; }
 
 int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
            std::uint32_t rop) {
-  if (rop != SRCCOPY || width <= 0 || height <= 0 || device().failsOperation("BitBlt")) return 0;
+  if (rop != SRCCOPY || width <= 0 || height <= 0 || operationFails(FailingOperation::BitBlt)) return 0;
+  // The screen's device context reaches its back buffer's pixels: a pending clear first.
+  if (Screen& screen = graphics().screen; screen.open && screen.clearPending) screen.writePendingClear();
   SurfaceEntry* to = runtime().surfaces().find(dest);
   if (!to) return 0;
   if (source == kDesktop) return copyFromDesktop(to->pixels, x, y, width, height, sx, sy);

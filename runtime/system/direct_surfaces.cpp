@@ -37,7 +37,9 @@ void stretch(Surface& dest, const BlitRect& to, const Surface& source, const Bli
 
 IDirectDrawSurface7* ScreenFrontSurface() {
   static IDirectDrawSurface7 front(true);
-  graphics().frontSurfaceTaken = true;
+  GraphicsState& g = graphics();
+  g.frontSurfaceTaken = true;
+  if (g.screen.open && g.screen.fullScreen) frontBuffer(g.screen);
   return &front;
 }
 
@@ -48,7 +50,7 @@ IDirectDrawSurface7* ScreenBackSurface() {
 
 HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* source, const RECT* sourceRect,
                                  DWORD flags, const DDBLTFX* effects) {
-  const Screen& screen = graphics().screen;
+  Screen& screen = graphics().screen;
   // Without any screen the frame cycle of a program that shows its frames this way has
   // nowhere to go: it ends as PresentFrame ends one.
   if (!screen.open && front_) endProgram(0);
@@ -57,15 +59,16 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
   if (flags & ~DWORD{DDBLT_WAIT}) return DDERR_UNSUPPORTED;
   if (effects && effects->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
 
-  Device& d = device();
+  DisplayDevice& d = display();
   // In the background the surfaces are out of reach (their pixels are kept); a blit onto
   // the front is then a frame that shows nothing.
   if (!d.windowHasFocus(screen.deviceWindow)) {
-    if (front_) d.presentHidden(screen.deviceWindow);
+    if (front_) notePresentHidden(screen.deviceWindow);
     return DDERR_SURFACELOST;
   }
-  SurfaceEntry& to = *(front_ ? screen.frontEntry : screen.backEntry);
-  const SurfaceEntry& from = *(source->front_ ? screen.frontEntry : screen.backEntry);
+  if (screen.clearPending) screen.writePendingClear();
+  SurfaceEntry& to = front_ ? frontBuffer(screen) : *screen.backEntry;
+  const SurfaceEntry& from = source->front_ ? frontBuffer(screen) : *screen.backEntry;
   BlitRect toRect, fromRect;
   if (!rectOn(destRect, to.pixels, toRect) || !rectOn(sourceRect, from.pixels, fromRect))
     return DDERR_INVALIDRECT;

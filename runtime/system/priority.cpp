@@ -14,5 +14,5 @@ int SetPriorityClass(Handle process, unsigned priorityClass) {
   if (process != kCurrentProcess) return 0;
   if (priorityClass == NORMAL_PRIORITY_CLASS) return 1;
   if (priorityClass != HIGH_PRIORITY_CLASS) return 0;
-  return qj::device().raiseProcessPriority() ? 1 : 0;
+  return qj::clockDevice().raiseProcessPriority() ? 1 : 0;
 }

@@ -18,20 +18,19 @@ struct SystemState final : AreaState {
 
 void Sleep(int milliseconds) {
   consoleWillPause();
-  Device& d = device();
   if (milliseconds <= 0) {
-    d.yieldSlice();
+    clockDevice().yieldSlice();
     return;
   }
-  d.sleepMicros(static_cast<std::uint64_t>(milliseconds) * 1000);
+  clockDevice().sleepMicros(static_cast<std::uint64_t>(milliseconds) * 1000);
 }
 
-std::uint32_t GetTickCount() { return device().tickCount(); }
+std::uint32_t GetTickCount() { return clockDevice().tickCount(); }
 
 short GetAsyncKeyState(int virtualKey) {
   short state = 0;
   if (consoleAnswersKey(virtualKey, state)) return state;
-  Device& d = device();
+  DisplayDevice& d = display();
   d.pumpInput();
   return d.virtualKeyDownAnywhere(virtualKey) ? static_cast<short>(0x8000) : 0;
 }
@@ -40,8 +39,8 @@ int ShowCursor(int show) {
   int& count = runtime().area<SystemState>().cursorCount;
   const bool shownBefore = count >= 0;
   count += show ? 1 : -1;
-  if ((count >= 0) != shownBefore) device().setCursorShown(count >= 0);
+  if ((count >= 0) != shownBefore) display().setCursorShown(count >= 0);
   return count;
 }
 
-int SetCursorPos(int x, int y) { return device().warpCursor(x, y) ? 1 : 0; }
+int SetCursorPos(int x, int y) { return display().warpCursor(x, y) ? 1 : 0; }

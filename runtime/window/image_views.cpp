@@ -8,7 +8,7 @@ using namespace qj;
 int BeginGadgetList(Handle window) {
   const DecodedHandle h = decodeHandle(window);
   if (h.kind != HandleKind::Window || !windows().find(h.number)) return 0;
-  if (device().failsOperation("BeginGadgetList")) return 0;
+  if (operationFails(FailingOperation::BeginGadgetList)) return 0;
   windowsState().gadgetWindow = h.number;
   return 1;
 }
@@ -18,7 +18,7 @@ int MakeImageView(int view, int x, int y, int width, int height, Handle image) {
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, state.gadgetWindow);
   if (view < -1 || width < 0 || height < 0 || !client || !state.windows.find(state.gadgetWindow))
     return 0;
-  if (device().failsOperation("MakeImageView")) return 0;
+  if (operationFails(FailingOperation::MakeImageView)) return 0;
   int number = view;
   ImageView* v = state.views.create(number);
   if (!v) return 0;

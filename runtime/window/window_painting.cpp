@@ -28,17 +28,17 @@ void paintView(Surface& into, const ImageView& view) {
 void showWindow(int window) {
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
   AppWindow* w = windows().find(window);
-  if (!client || !w || !hasDevice()) return;
+  if (!client || !w || !hasDevices()) return;
   takeScreenIntoClient(*client);
   if (!(client->flags & kClientHasViews)) {
-    device().showPixels(window, client->pixels);
+    display().showPixels(window, client->pixels);
     return;
   }
   w->composed = client->pixels;  // same size every time: the storage is reused
   windowsState().views.forEach([&](int, ImageView& view) {
     if (view.window == window) paintView(w->composed, view);
   });
-  device().showPixels(window, w->composed);
+  display().showPixels(window, w->composed);
 }
 
 void dropViewsOf(int window) {

@@ -10,7 +10,7 @@ using namespace qj;
 namespace qj {
 
 WindowsState::~WindowsState() {
-  if (hasDevice()) windows.forEach([](int number, AppWindow&) { device().closeWindow(number); });
+  if (hasDevices()) windows.forEach([](int number, AppWindow&) { display().closeWindow(number); });
 }
 
 }  // namespace qj
@@ -18,12 +18,11 @@ WindowsState::~WindowsState() {
 Handle OpenAppWindow(int window, int x, int y, int width, int height, const std::string& title,
                      unsigned flags) {
   if (window < 0 && window != -1) return 0;
-  if (device().failsOperation("OpenAppWindow")) return 0;
-  Surface client = Surface::make(width, height, PixelFormat::Rgb888);
-  if (client.empty()) return 0;
+  if (operationFails(FailingOperation::OpenAppWindow)) return 0;
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
   int number = window;
   if (number != -1 && windows().find(number)) {
-    device().closeWindow(number);
+    display().closeWindow(number);
     windows().drop(number);
     dropViewsOf(number);
     runtime().surfaces().drop(HandleKind::Window, number);
@@ -36,14 +35,20 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   request.width = width;
   request.height = height;
   request.title = title;
-  request.flags = flags;
-  if (!device().openWindow(number, request)) {
+  request.style = WindowStyle::ofFlags(flags);
+  if (!display().openWindow(number, request)) {
     windows().drop(number);
     return 0;
   }
-  // Where the window system can read the client area in place, it lives there.
-  if (auto home = device().sharedPixels(number, width, height, PixelFormat::Rgb888))
-    client = Surface::make(width, height, PixelFormat::Rgb888, 0, std::move(home));
+  // Where the window system can read the client area in place, it lives there (and only
+  // there: no heap copy is made first).
+  Surface client = Surface::make(width, height, PixelFormat::Rgb888, 0,
+                                 display().sharedPixels(number, width, height, PixelFormat::Rgb888));
+  if (client.empty()) {  // no memory for the client area: no window
+    display().closeWindow(number);
+    windows().drop(number);
+    return 0;
+  }
   setWindowPainter(&showWindow);
   SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
   area->pixels = std::move(client);
@@ -51,20 +56,20 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   return encodeHandle(HandleKind::Window, number);
 }
 
-int NextWindowEvent() { return device().nextEvent(false).code; }
+int NextWindowEvent() { return display().nextEvent(false).code; }
 
 int AwaitWindowEvent() {
   // Without an open window no event can ever come: the program ends as a closed one would.
   bool anyOpen = false;
   windows().forEach([&](int, AppWindow&) { anyOpen = true; });
   if (!anyOpen) endProgram(0);
-  const int code = device().nextEvent(true).code;
+  const int code = display().nextEvent(true).code;
   if (code == kEventNone) endProgram(0);  // the device has nothing to wait on
   return code;
 }
 
 void SetWindowCaption(int window, const std::string& text) {
-  if (windows().find(window)) device().setCaption(window, text);
+  if (windows().find(window)) display().setCaption(window, text);
 }
 
 // The background is painted at once over the whole client area, as a system window
@@ -81,12 +86,12 @@ void SetWindowBackground(int window, int colour) {
 
 int WindowMouseX(int window) {
   int x, y;
-  return windows().find(window) && device().mousePosition(window, x, y) ? x : -1;
+  return windows().find(window) && display().mousePosition(window, x, y) ? x : -1;
 }
 
 int WindowMouseY(int window) {
   int x, y;
-  return windows().find(window) && device().mousePosition(window, x, y) ? y : -1;
+  return windows().find(window) && display().mousePosition(window, x, y) ? y : -1;
 }
 
 Handle WindowHandle(int window) {
@@ -97,10 +102,10 @@ Target WindowTarget(int window) { return WindowHandle(window); }
 
 int WindowLeft(int window) {
   int x = 0, y = 0;
-  return windows().find(window) && device().windowOuterPosition(window, x, y) ? x : 0;
+  return windows().find(window) && display().windowOuterPosition(window, x, y) ? x : 0;
 }
 
 int WindowTop(int window) {
   int x = 0, y = 0;
-  return windows().find(window) && device().windowOuterPosition(window, x, y) ? y : 0;
+  return windows().find(window) && display().windowOuterPosition(window, x, y) ? y : 0;
 }

@@ -176,7 +176,7 @@ Play play(std::uint32_t seed, int frames, const std::string& script, const Steer
   options.seed = seed;
   options.onFrame = [&](const qj::Frame& frame) {
     result.frames.push_back(look(*frame.pixels));
-    if (steer && !steer(result, static_cast<qj::HeadlessDevice&>(qj::device())))
+    if (steer && !steer(result, static_cast<qj::HeadlessDevice&>(qj::display())))
       qj::endProgram(0, true);
   };
   result.result = qj::runHeadless(bricksMain, std::move(options));

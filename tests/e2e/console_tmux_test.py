@@ -33,12 +33,15 @@ BANNER = [
 
 class Terminal:
     """An 80 x 25 terminal: a tmux server of its own on a socket of its own, running a
-    plain shell."""
+    plain shell that finds the programs by name. A command typed with the binaries' full
+    path would wrap in 80 columns wherever the tree lies deep, and the wrapped part would
+    read as output."""
 
     def __init__(self, columns=80, rows=25):
         self.socket = "qj-console-" + uuid.uuid4().hex[:12]
         self.tmux(["-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", str(columns),
                    "-y", str(rows), "env", "PS1=$ ", "HISTFILE=/dev/null", "LANG=C.UTF-8",
+                   "PATH=" + BIN + os.pathsep + os.environ.get("PATH", os.defpath),
                    "bash", "--norc", "--noprofile"])
         self.tmux(["set-option", "-g", "status", "off"])
         self.tmux(["resize-window", "-t", "main", "-x", str(columns), "-y", str(rows)])
@@ -111,7 +114,7 @@ class TerminalCase(unittest.TestCase):
         return found[0]
 
     def start(self, program):
-        self.term.run(f"{os.path.join(BIN, program)}; echo \"rc=$?\"")
+        self.term.run(f"{program}; echo \"rc=$?\"")
 
     def wait_for_end(self):
         """The program's exit code, once the shell has printed it."""
@@ -278,7 +281,7 @@ class ConsoleProgramTest(TerminalCase):
         self.expect_ended_cleanly()
 
     def test_ctrl_z_gives_the_terminal_back_and_fg_repaints(self):
-        self.term.run(os.path.join(BIN, "consolestars"))
+        self.term.run("consolestars")
         self.term.wait_for(lambda: self.term.flag("alternate_on") == "1", "grid mode")
         self.term.keys("C-z")
         self.term.wait_for(lambda: "Stopped" in self.term.text(), "the job to stop")
@@ -313,7 +316,7 @@ class TerminalKindsTest(TerminalCase):
     ones without an alternate screen, and a terminal the program does not control."""
 
     def start_with(self, env, program):
-        self.term.run(f"env {env} {os.path.join(BIN, program)}; echo \"rc=$?\"")
+        self.term.run(f"env {env} {program}; echo \"rc=$?\"")
 
     def expect_banner_then_enter(self):
         self.term.wait_for(lambda: "Press enter to quit" in self.term.text(), "the prompt")
@@ -386,7 +389,7 @@ class TerminalKindsTest(TerminalCase):
         self.expect_ended_cleanly()
 
     def test_a_terminal_that_is_not_the_controlling_one_counts_as_none(self):
-        self.term.run(f"setsid -w {os.path.join(BIN, 'consolespin')}; echo \"rc=$?\"")
+        self.term.run('setsid -w consolespin; echo "rc=$?"')
         self.assertEqual(self.wait_for_end(), 0)
         time.sleep(0.5)
         self.assertNotIn("VOXTRELLA", self.term.text())

@@ -5,14 +5,20 @@ import os
 import pty
 import re
 import shutil
+import signal
+import socket
+import stat
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zlib
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 QJRECORD = os.path.join(BIN, "qjrecord")
+# The library that makes chosen writes fail (tests/support/fault_shim.c), for a full disk.
+FAULT_SHIM = os.environ.get("QJ_FAULT_SHIM", os.path.join(BIN, "../tests/support/libqj_fault_shim.so"))
 SUMMARY = re.compile(r"^frames=(\d+) median_us=(\d+) p99_us=(\d+) exit=(\d+|stopped)$")
 
 
@@ -242,6 +248,120 @@ class Recorder(unittest.TestCase):
                 self.assertIn(says, result.stderr)
                 self.assertEqual(result.stdout, "")
 
+    def test_devices_fifos_sockets_and_links_to_them_are_refused_before_the_run(self):
+        # Made in a scratch folder, never on /dev; a device node needs root.
+        nodes = {}
+        if os.geteuid() == 0:
+            nodes["device"] = os.path.join(self.dir, "null")
+            os.mknod(nodes["device"], 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        nodes["fifo"] = os.path.join(self.dir, "fifo")
+        os.mkfifo(nodes["fifo"])
+        nodes["socket"] = os.path.join(self.dir, "socket")
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(nodes["socket"])
+        self.addCleanup(listener.close)
+        for kind, path in list(nodes.items()):
+            nodes["link to " + kind] = path + "-link"
+            os.symlink(path, path + "-link")
+        said = {"device": "character device", "fifo": "FIFO", "socket": "socket"}
+        for kind, path in nodes.items():
+            for option in ("--animate", "--out"):
+                with self.subTest(kind=kind, option=option):
+                    before = os.lstat(path)
+                    result = record("plasma", "--frames", "3", option, path)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertEqual(result.stdout, "", "the program ran")
+                    self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                    self.assertIn(said[kind.split()[-1]], result.stderr)
+                    if kind.startswith("link"):
+                        self.assertIn("link to a", result.stderr)
+                    after = os.lstat(path)
+                    self.assertEqual((after.st_mode, after.st_ino, after.st_rdev),
+                                     (before.st_mode, before.st_ino, before.st_rdev))
+                    self.assertEqual([f for f in os.listdir(self.dir) if f.endswith(".part")], [])
+        if "device" not in nodes:
+            self.skipTest("the device node cases need root (the FIFO and socket ones ran)")
+
+    def test_an_ending_signal_removes_the_temporary_files(self):
+        # The animation's temporary file lives from before the run to its end; the frame
+        # files' ones while each is written. The recorder then ends by the signal.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                out = os.path.join(self.dir, sig.name)
+                preview = out + ".webp"
+                # A signal ignored by whoever started the suite stays ignored by the
+                # recorder (as nohup wants): here each is at its default.
+                run = subprocess.Popen([QJRECORD, "plasma", "--frames", "100000000", "--out", out,
+                                        "--animate", preview],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       preexec_fn=lambda: signal.signal(sig, signal.SIG_DFL))
+                part = os.path.join(self.dir, "." + sig.name + ".webp.part")
+                for _ in range(200):
+                    if os.path.exists(out) and len(os.listdir(out)) >= 3:
+                        break
+                    run.poll()
+                    self.assertIsNone(run.returncode, "ended early")
+                    time.sleep(0.05)
+                self.assertTrue(os.path.exists(part))
+                run.send_signal(sig)
+                stdout, stderr = run.communicate(timeout=30)
+                self.assertEqual(run.returncode, -sig, stderr)
+                self.assertEqual(stderr, b"")
+                left = [f for f in os.listdir(self.dir) + os.listdir(out) if f.endswith(".part")]
+                self.assertEqual(left, [])
+                self.assertFalse(os.path.exists(preview))
+                frames = sorted(os.listdir(out))
+                self.assertGreaterEqual(len(frames), 3)
+                for frame in frames:
+                    self.assertEqual(png_header(os.path.join(out, frame)), (800, 600, 8, 2))
+
+    def test_a_signal_ignored_by_the_caller_stays_ignored(self):
+        # nohup qjrecord ...: a hang-up leaves the run going.
+        preview = os.path.join(self.dir, "p.webp")
+        run = subprocess.Popen([QJRECORD, "plasma", "--frames", "100000000", "--animate", preview],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               preexec_fn=lambda: (signal.signal(signal.SIGHUP, signal.SIG_IGN),
+                                                   signal.signal(signal.SIGTERM, signal.SIG_DFL)))
+        time.sleep(0.5)
+        run.send_signal(signal.SIGHUP)
+        time.sleep(0.5)
+        self.assertIsNone(run.poll(), "a hang-up ended it")
+        run.send_signal(signal.SIGTERM)
+        run.communicate(timeout=30)
+        self.assertEqual(run.returncode, -signal.SIGTERM)
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_a_full_disk_says_so_in_one_line(self):
+        # The fault library fails every write to a file whose path holds the given text.
+        self.assertTrue(os.path.exists(FAULT_SHIM), FAULT_SHIM)
+        out = os.path.join(self.dir, "out")
+        cases = [
+            # before the run: the folder takes no frame, nor the animation's folder
+            ("plasma", ["--out", out], "/out/", 2,
+             'cannot write into the output directory "%s": No space left on device' % out),
+            ("plasma", ["--animate", out + ".webp"], "out.webp.part", 2,
+             'cannot write the animation "%s.webp": No space left on device' % out),
+            # during it: no libpng line, no half frame
+            ("plasma", ["--out", out], ".png.part", 1,
+             "cannot write a frame: %s/frame-00001.png: No space left on device" % out),
+            ("bannercycle", ["--out", out], ".attr.part", 1,
+             "cannot write a frame: %s/frame-00001.attr: No space left on device" % out),
+        ]
+        for program, args, failing, code, says in cases:
+            with self.subTest(failing=failing):
+                shutil.rmtree(out, ignore_errors=True)
+                env = dict(os.environ, LD_PRELOAD=FAULT_SHIM, QJ_FAULT_WRITE_ENOSPC=failing)
+                result = subprocess.run([QJRECORD, program, "--frames", "3", *args], env=env,
+                                        capture_output=True, text=True, timeout=60)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertEqual(result.stderr, "qjrecord: " + says + "\n")
+                if code == 2:
+                    self.assertEqual(result.stdout, "", "the program ran")
+                # a console frame is both of its files or neither
+                left = sorted(os.listdir(out)) if os.path.isdir(out) else []
+                self.assertEqual(left, [])
+                self.assertEqual([f for f in os.listdir(self.dir) if f.endswith(".part")], [])
+
     def test_progress_shows_on_a_terminal_only(self):
         # glyphrain at 7680 x 4320 takes tens of milliseconds a frame: 60 of them take over a
         # second on any machine we know.
@@ -292,6 +412,16 @@ class Recorder(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "plasma"))),
                          ["frame-00030.png", "frame-00060.png", "frame-00090.png",
                           "frame-00120.png"])
+
+    def test_run_sh_prints_a_name_with_control_characters_escaped(self):
+        env = dict(os.environ, QJ_BUILD_DIR=os.path.abspath(os.path.join(BIN, "..")))
+        run_sh = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools/run.sh")
+        result = subprocess.run([run_sh, "no\x1b[31m\nbricks"], env=env, capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertNotIn("\x1b", result.stderr)
+        self.assertEqual(result.stderr.splitlines()[0],
+                         "run.sh: unknown program $'no\\E[31m\\nbricks'; the programs are:")
 
 
 if __name__ == "__main__":

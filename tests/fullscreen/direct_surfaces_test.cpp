@@ -28,8 +28,7 @@ class DirectSurfacesTest : public ::testing::Test {
       shown.push_back(f.pixels ? std::optional<qj::Surface>(*f.pixels) : std::nullopt);
     };
     headless = std::make_unique<qj::HeadlessDevice>(std::move(options));
-    qj::setDevice(headless.get());
-    qj::startRuntime(1);
+    run = std::make_unique<qj::RunScope>(headless->roles(), 1);
     ASSERT_EQ(OpenFullScreen(kWidth, kHeight, depth, "t"), 1);
     BeginDrawing(ScreenTarget());
     for (int y = 0; y < kHeight; ++y)
@@ -39,12 +38,10 @@ class DirectSurfacesTest : public ::testing::Test {
     back = ScreenBackSurface();
   }
   void stop() {
-    if (!headless) return;
-    qj::stopRuntime();
-    qj::setDevice(nullptr);
+    run.reset();
     headless.reset();
   }
-  qj::Surface& frontPixels() { return qj::graphics().screen.frontEntry->pixels; }
+  qj::Surface& frontPixels() { return qj::frontBuffer(qj::graphics().screen).pixels; }
   qj::Surface& backPixels() { return qj::graphics().screen.back(); }
 
   // Which back pixel each pixel of `s` shows, as "xy" per pixel ("--" for one that shows
@@ -65,6 +62,7 @@ class DirectSurfacesTest : public ::testing::Test {
   }
 
   std::unique_ptr<qj::HeadlessDevice> headless;
+  std::unique_ptr<qj::RunScope> run;
   IDirectDrawSurface7* front = nullptr;
   IDirectDrawSurface7* back = nullptr;
   std::vector<std::optional<qj::Surface>> shown;  // every frame, nullopt for one without a picture

@@ -32,7 +32,7 @@ inline int as565(int colour) {
 inline int rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 // The device the running program uses, from inside an onFrame callback.
-inline qj::HeadlessDevice& runningDevice() { return dynamic_cast<qj::HeadlessDevice&>(qj::device()); }
+inline qj::HeadlessDevice& runningDevice() { return dynamic_cast<qj::HeadlessDevice&>(qj::display()); }
 
 // Puts the open full screen into the background or brings it back; from inside onFrame.
 inline void setScreenFocus(bool focused) {

@@ -118,7 +118,7 @@ TEST(Tvnoise, EscapeBlanksTheScreenWithExactlyOneBlackFrameAndEndsWithZero) {
   EXPECT_EQ(times[4] - times[3], 16000u) << "the black frame is shown without waiting for the retrace";
 }
 
-TEST(Tvnoise, EndsOnlyOnEscapeStillDownAtASnapshotOnACloseAndWithoutADisplay) {
+TEST(Tvnoise, EndsOnlyOnEscapeSeenAtASnapshotOnACloseAndWithoutADisplay) {
   const struct {
     const char* what;
     const char* script;
@@ -127,7 +127,10 @@ TEST(Tvnoise, EndsOnlyOnEscapeStillDownAtASnapshotOnACloseAndWithoutADisplay) {
     bool stopped;
   } cases[] = {
       {"Escape down through the painting", "1 down Escape\n", true, 2, false},
-      {"Escape let go before the first snapshot", "1 down Escape\n1 up Escape\n", true, 10, true},
+      // A press between two snapshots is not lost, however short: the snapshot sees it held.
+      {"Escape pressed and let go before the first snapshot", "1 down Escape\n1 up Escape\n", true, 2, false},
+      {"Escape let go in the background", "1 down Escape\n1 focus off\n2 up Escape\n3 focus on\n", true, 10,
+       true},
       {"a close request", "3 close\n", true, 2, false},
       {"no display", "", false, 0, false},
   };

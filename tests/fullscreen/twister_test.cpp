@@ -24,7 +24,7 @@ TEST(Twister, EachFailedPreparationShowsItsMessageAndEnds) {
   };
   for (const auto& c : cases) {
     qj::HeadlessOptions options = optionsWith("", 5);
-    if (*c.failing) options.failingOperations = {c.failing};
+    if (*c.failing) options.failingOperations = {*qj::failingOperationNamed(c.failing)};
     options.hasDisplay = c.display;
     const qj::HeadlessResult r = qj::runHeadless(twisterMain, std::move(options));
     EXPECT_EQ(r.exitCode, 0);

@@ -40,7 +40,7 @@ TEST(ZoomTitle, EachFailedPreparationShowsItsOwnMessageAndEnds) {
   };
   for (const auto& c : cases) {
     qj::HeadlessOptions options = optionsWith("", 5);
-    options.failingOperations = {c.failing};
+    options.failingOperations = {*qj::failingOperationNamed(c.failing)};
     const qj::HeadlessResult r = qj::runHeadless(zoomtitleMain, std::move(options));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.frames, 0) << c.failing;

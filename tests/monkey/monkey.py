@@ -32,9 +32,6 @@ CONSOLES = ["80x25", "1x1", "2x200", "500x500"]
 # of milliseconds under the sanitizers: it gets the fewest frames.
 HUGE_DESKTOP_FRAMES = 8
 
-FAILABLE = ["InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
-            "LoadFontFace", "MakeSprite", "MakeSprite3D", "Begin3DPass", "OpenFullScreen",
-            "OpenAppWindow"]
 NAMED_KEYS = ["Escape", "Return", "Space", "Backspace", "Tab", "Up", "Down", "Left", "Right"] + \
              ["F%d" % n for n in range(1, 13)]
 LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
@@ -148,8 +145,9 @@ def make_script(rng, profile, paths, frames, quit_at):
     return bytes(out)
 
 
-def plan(program, group, profile, runs, seed):
-    """The runs of one program: (seed, arguments, quit frame or None)."""
+def plan(program, group, profile, runs, seed, failable):
+    """The runs of one program: (seed, arguments, quit frame or None); `failable` are the
+    operations --fail takes."""
     rng = random.Random("%s/%d" % (program, seed))
     sizes = CONSOLES if group == "console" else DESKTOPS
     frame_counts = [600] if profile["slow"] else [600, 1000, 2000, 3000]
@@ -168,7 +166,7 @@ def plan(program, group, profile, runs, seed):
         if i % 5 == 1:
             args += ["--tick", str(4294967295 - rng.randrange(20000))]
         if i % 5 == 4:
-            args += ["--fail", ",".join(rng.sample(FAILABLE, rng.randrange(1, 4)))]
+            args += ["--fail", ",".join(rng.sample(failable, rng.randrange(1, 4)))]
         args += ["--frames", str(frames)]
         quit_at = rng.randrange(frames // 2, frames + 1) if i % 2 else None
         result.append((run_seed, args, quit_at, frames, i % 5 == 2))
@@ -218,7 +216,9 @@ def main():
     failures = []
     started = time.monotonic()
     try:
-        runs = plan(options.program, options.group, profile, options.runs, options.seed)
+        failable = subprocess.run([options.qjrecord, "--list-failures"], capture_output=True,
+                                  check=True).stdout.decode().split()
+        runs = plan(options.program, options.group, profile, options.runs, options.seed, failable)
         if profile["dialog_runs"]:
             # One dialog a run: one run for every odd path.
             runs = [(s, ["--seed", str(s), "--frames", "600"], None, 600, False)

@@ -58,7 +58,8 @@ class NewProgram(unittest.TestCase):
                          "-DQJ_BUILD_TESTS=OFF", "-DQJ_BUILD_BENCH=OFF"], cls.tree)
         if configure.returncode != 0:
             raise RuntimeError("configure failed:\n" + configure.stdout[-3000:] + configure.stderr[-3000:])
-        built = run(["cmake", "--build", cls.build, "-j", JOBS, "--target", "qjrecord"] +
+        # qjrecord records them; vxcheck is what the README check runs beside it.
+        built = run(["cmake", "--build", cls.build, "-j", JOBS, "--target", "qjrecord", "vxcheck"] +
                     [name for name, group in NEW], cls.tree)
         if built.returncode != 0:
             raise RuntimeError("build failed:\n" + built.stdout[-4000:] + built.stderr[-4000:])

@@ -11,6 +11,7 @@
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
 #include "device/headless/script.h"
+#include "device/run_harness.h"
 #include "quickjolt/quickjolt.h"
 
 namespace qjtest {
@@ -36,13 +37,10 @@ class HeadlessTest : public ::testing::Test {
   void start(qj::HeadlessOptions options = {}, std::uint32_t seed = 1) {
     stop();
     headless = std::make_unique<qj::HeadlessDevice>(std::move(options));
-    qj::setDevice(headless.get());
-    qj::startRuntime(seed);
+    run = std::make_unique<qj::RunScope>(headless->roles(), seed);
   }
   void stop() {
-    if (!headless) return;
-    qj::stopRuntime();
-    qj::setDevice(nullptr);
+    run.reset();
     headless.reset();
   }
   // Restarts with a script of input events.
@@ -60,4 +58,5 @@ class HeadlessTest : public ::testing::Test {
   }
 
   std::unique_ptr<qj::HeadlessDevice> headless;
+  std::unique_ptr<qj::RunScope> run;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/object_table.h"
 #include "device/headless/headless_device.h"
 #include "headless_test.h"
+#include "literal_check.h"
 #include "files/line_reader.h"
 #include "quickjolt/quickjolt.h"
 #include "temp_dir.h"
@@ -132,6 +134,84 @@ TEST_P(LineEndTest, WithEveryBufferSize) {
 INSTANTIATE_TEST_SUITE_P(Files, LineEndTest, ::testing::ValuesIn(kLineEnds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Skipping the lines that cannot qualify in bulk must leave the same lines as reading
+// them one by one: the same count, every skipped one reading as empty or as a comment
+// line, the others whole. The files put CR, LF, CR LF, blanks and UTF-8 sequences on both
+// sides of the 64-byte blocks and of the buffers.
+std::vector<std::string> bareLineFiles() {
+  std::vector<std::string> files = {
+      "\n\n;a\n\n",
+      ";x\r\n\r\n;y\r\r;z\n\rx = 1\r\n;after\n\nlast",
+      "\r\n\r\n\r\n x\n;\n",
+      ";\r",
+      "a\n;\n\n",
+      "   \n  ;c\n \n  x\n",
+      "a\xFF\nb\xC3\n\xC3\xA9t\xC3\xA9\n\xA9\n\xC3\xC3\xA9\nok\n",
+      "x\xE2\x82\xAC\r\n\xC2\r\n\xC2\xA0\r\nend",
+  };
+  for (int pad = 58; pad <= 70; ++pad) {
+    std::string bytes(1, ';');
+    bytes.append(std::size_t(pad), '-').append("\r\n");
+    for (int i = 0; i < 40; ++i) bytes.append(i % 7 == 0 ? "\r\n" : i % 5 == 0 ? "\r" : i % 3 == 0 ? ";c\n" : "\n");
+    bytes.append("key: value\r\n").append(std::size_t(pad), '\n').append(std::size_t(pad) + 1, ';').append("\r");
+    files.push_back(bytes);
+    // Sequences and blanks cut by a block's end.
+    std::string utf8(std::size_t(pad), 'b');
+    utf8.append("\xC3\xA9 z\n").append(std::size_t(pad), ' ').append(";\n");
+    utf8.append(std::size_t(pad), 'c').append("\xC3\n").append(std::size_t(pad), 'd').append("\xA9\n");
+    utf8.append(std::size_t(pad), ' ').append("q\n").append(std::size_t(pad), 'e').append("\xFF\r\n");
+    files.push_back(utf8);
+  }
+  return files;
+}
+
+TEST_F(FilesTest, SkippingLinesThatReadEmptyKeepsEveryLine) {
+  const auto readLines = [](const std::string& path, std::size_t size, bool skipping) {
+    std::vector<std::optional<std::string>> lines;  // nullopt: skipped
+    qj::LineReader reader(::open(path.c_str(), O_RDONLY), size);
+    while (!reader.atEnd()) {
+      if (skipping)
+        for (std::uint64_t n = reader.skipLinesReadingEmpty(';'); n > 0; --n) lines.emplace_back();
+      if (reader.atEnd()) break;
+      std::string line;
+      reader.readLine([&](std::string_view piece) {
+        line.append(piece);
+        return true;
+      });
+      lines.emplace_back(line);
+    }
+    return lines;
+  };
+  int files = 0;
+  for (const std::string& bytes : bareLineFiles()) {
+    ++files;
+    const std::string path = dir.write("f.txt", bytes);
+    for (std::size_t size : {1, 2, 3, 5, 8, 63, 64, 65, 130, 4096}) {
+      const auto plain = readLines(path, size, false);
+      const auto skipped = readLines(path, size, true);
+      ASSERT_EQ(skipped.size(), plain.size()) << "file " << files << ", buffer of " << size;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (skipped[i])
+          EXPECT_EQ(*skipped[i], *plain[i]) << "line " << i << " of file " << files << ", buffer " << size;
+        else
+          EXPECT_TRUE(literal::readsEmptyOrComment(*plain[i])) << "line " << i << " of file " << files << ", buffer " << size;
+      }
+    }
+  }
+  // A run of such lines is skipped in bulk, not line by line (a blank line or an indented
+  // comment cut by a 64-byte block's end is left to readLine).
+  std::string run;
+  for (int i = 0; i < 250; ++i) run.append("\n  ;x\n\xFFy\n   \n");
+  qj::LineReader reader(::open(dir.write("run.txt", run + " x\n").c_str(), O_RDONLY));
+  std::uint64_t skipped = 0, read = 0;
+  while (!reader.atEnd()) {
+    skipped += reader.skipLinesReadingEmpty(';');
+    read += reader.readLine([](std::string_view) { return true; });
+  }
+  EXPECT_EQ(skipped + read, 1001u);
+  EXPECT_LT(read, 60u);
+}
+
 // UTF-8 decoding: code points 0..255 become one byte each; a line with anything else
 // reads as empty. The raw format keeps the bytes.
 TEST_F(FilesTest, Utf8LinesDecodeToOneBytePerCharacter) {
@@ -149,6 +229,7 @@ TEST_F(FilesTest, Utf8LinesDecodeToOneBytePerCharacter) {
       {"caf\xE9", ""},                  // Latin-1, not UTF-8
       {"\xC0\x80", ""},                 // overlong NUL
       {"\xC1\xBF", ""},                 // overlong
+      {"\xE0\x82\xAC", ""},             // overlong in three bytes
       {"\x80", ""},                     // a lone continuation byte
       {"ab\xC3", ""},                   // cut off by the end of the file
       {"\xC3(", ""},                    // not continued

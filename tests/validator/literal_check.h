@@ -60,6 +60,13 @@ inline std::string decodeLine(const std::string& raw) {
   return out;
 }
 
+// Whether a raw line reads as empty (blanks only, or not decodable) or as a comment line.
+inline bool readsEmptyOrComment(const std::string& raw) {
+  const std::string decoded = decodeLine(raw);
+  const std::size_t first = decoded.find_first_not_of(' ');
+  return first == std::string::npos || decoded[first] == ';';
+}
+
 inline std::string trimBlanks(const std::string& s) {
   std::size_t a = 0, b = s.size();
   while (a < b && s[a] == ' ') ++a;

@@ -193,6 +193,27 @@ TEST(SourceCheck, ReportText) {
             "Max 10 lines of max 256 characters.");
 }
 
+// The box breaks its lines at carriage returns: a path holding one, or a line feed, would
+// forge a verdict, so such a path is shown escaped; any other path as it is.
+TEST(SourceCheck, ReportShowsAPathWithControlCharactersEscaped) {
+  const contest::SourceCheck check = checkOf({"End"});
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"/home/ann/my entry (2).vx", "/home/ann/my entry (2).vx"},
+      {"/home/ann/caf\xc3\xa9.vx", "/home/ann/caf\xc3\xa9.vx"},
+      {"/x\r\rPASSED - CATEGORY I.\r.vx", "$'/x\\r\\rPASSED - CATEGORY I.\\r.vx'"},
+      {"/x\n\x1b[31m.vx", "$'/x\\n\\e[31m.vx'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check.report(c.path), c.shown + "\r\rPASSED - CATEGORY I.\r\rLines: 1\rQualifying lines: 1\r"
+                                      "Longest line: 1 (3 characters)\rLength: 3 characters\r\r"
+                                      "Max 10 lines of max 256 characters.");
+    EXPECT_EQ(contest::unreadReport(c.path, '\n'),
+              c.shown + "\n\nFILE COULD NOT BE READ.\n\nA read error stopped the check before the end of the file.");
+  }
+}
+
 TEST(SourceCheck, CountsStayExactBeyondThirtyTwoBits) {
   // One line of 3 GiB fed as the same megabyte again and again.
   const std::string megabyte(1 << 20, 'x');

@@ -74,6 +74,30 @@ TEST_F(VxcheckTest, FilesThatCannotBeChecked) {
   }
 }
 
+// A name with control characters would forge report lines or drive the terminal: it is
+// printed as the shell's $'...', in reports and reasons alike.
+TEST_F(VxcheckTest, NamesWithControlCharactersAreEscaped) {
+  const std::string forged = dir.write("x\n\nPASSED - CATEGORY I.\n\x1b[31m.vx", std::string(2561, ':'));
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string out, err;
+  } cases[] = {
+      {{forged}, 1,
+       "$'" + dir.path() + "/x\\n\\nPASSED - CATEGORY I.\\n\\e[31m.vx'\n\nFAILED ALL CATEGORIES.\n", ""},
+      {{dir.file("gone\t\x1b[2J.vx")}, 2, "", "vxcheck: $'" + dir.path() + "/gone\\t\\e[2J.vx': no such file\n"},
+      {{"--\x1b[31m"}, 2, "", "vxcheck: unknown option $'--\\e[31m'\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = vx(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ((r.out + r.err).find_first_of("\x1b\t"), std::string::npos);
+    EXPECT_EQ(r.out.find("\nPASSED"), std::string::npos) << "a forged verdict line";
+  }
+}
+
 TEST_F(VxcheckTest, TheHighestExitCodeWins) {
   const std::string missing = dir.file("missing.vx");
   const struct {

@@ -194,6 +194,74 @@ async function hiddenPage(browser, base) {
   await page.close();
 }
 
+// A page's options are the recorder's: a bad one ends the page with 2 before the program
+// starts, in the recorder's own words (its option named as the page's), and the reason
+// stays on the page with the status "error". `recorder` is the same value given to qjrecord.
+const badOptions = [
+  { query: "?seed=abc", recorder: ["--seed", "abc"] },
+  { query: "?seed=4294967296", recorder: ["--seed", "4294967296"] },
+  { query: "?seed=-1", recorder: ["--seed", "-1"] },
+  { query: "?capture=x", recorder: ["--frames", "x"], named: "capture" },
+  { query: "?clock=virtual&frames=-5", recorder: ["--frames", "-5"] },
+  { query: "?clock=virtual&frames=0", recorder: ["--frames", "0"] },
+  { query: "?clock=virtual&frames=100000001", recorder: ["--frames", "100000001"] },
+  { query: "?clock=virtual&desktop=640x480x15", recorder: ["--desktop", "640x480x15"] },
+  { query: "?clock=virtual&desktop=16385x1x32", recorder: ["--desktop", "16385x1x32"] },
+  { query: "?clock=virtual&desktop=1280x1024", recorder: ["--desktop", "1280x1024"] },
+  { query: "?clock=virtual&script=" + encodeURIComponent("5 jump Left\n"), script: "5 jump Left\n" },
+  { query: "?clock=virtual&desktop=16384x16384x32", says: "?desktop=16384x16384x32 is more than the page can hold (at most 8192 x 8192 pixels in all)" },
+  { query: "?clock=sometimes", says: '?clock= takes virtual, not "sometimes"' },
+  { query: "?frames=3", says: "?frames= is for a run as the recorder makes it (with ?clock=virtual)" },
+];
+// Values at the ends of the rules, which the page takes.
+const goodOptions = [
+  { query: "?clock=virtual&seed=4294967295&frames=3&desktop=8192x8192x32", frames: 3 },
+  { query: "?clock=virtual&seed=0&frames=2&desktop=1x1x16", frames: 2 },
+];
+
+function recorderSays(args) {
+  try {
+    execFileSync(qjrecord, ["glyphrain", ...args], { stdio: ["ignore", "ignore", "pipe"] });
+  } catch (e) {
+    return String(e.stderr).split("\n")[0].replace(/^qjrecord: /, "");
+  }
+  return "(qjrecord took it)";
+}
+
+async function pageOptions(browser, base) {
+  for (const c of badOptions) {
+    let want = c.says;
+    if (c.recorder) {
+      want = recorderSays(c.recorder).replace(c.recorder[0], `?${c.named || c.recorder[0].slice(2)}=`);
+    } else if (c.script) {
+      const file = path.join(recorded, "bad.script");
+      fs.writeFileSync(file, c.script);
+      want = "bad script: " + recorderSays(["--input", file]).slice(file.length + 2);
+    }
+    const page = await openPage(browser, base, "glyphrain", c.query);
+    const ended = await waitEnded(page, 10000);
+    await page.waitForTimeout(300);  // nothing said later replaces the error
+    const shown = await page.evaluate(() => ({
+      status: document.getElementById("status").textContent,
+      text: (document.querySelector(".failure") || {}).textContent || "",
+      screens: document.querySelectorAll("canvas, .terminal").length,
+    }));
+    check(ended === 2 && shown.status === "error" && shown.text === want && shown.screens === 0,
+          `glyphrain${c.query}: ends with 2, status "error", says ${JSON.stringify(want)} ` +
+          `(ended ${ended}, status "${shown.status}", says ${JSON.stringify(shown.text)}, ${shown.screens} screens)`);
+    check(page.errors.length === 0, `glyphrain${c.query}: no errors on the page ${page.errors.slice(0, 2).join(" / ")}`);
+    await page.close();
+  }
+  for (const c of goodOptions) {
+    const page = await openPage(browser, base, "glyphrain", c.query);
+    const ended = await waitEnded(page, 30000);
+    const shown = await page.evaluate(() => [document.getElementById("status").textContent, window.qjFrames]);
+    check(ended === 0 && shown[0] === "ended" && shown[1] === c.frames,
+          `glyphrain${c.query}: runs its ${c.frames} frames and ends with 0 (ended ${ended}, status "${shown[0]}", ${shown[1]} frames)`);
+    await page.close();
+  }
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -208,7 +276,10 @@ async function hiddenPage(browser, base) {
       await livePage(browser, base, name);
       if (compared[name]) await comparedPage(browser, base, name);
       if (name === "validator") await validatorReport(browser, base);
-      if (name === "glyphrain") await hiddenPage(browser, base);
+      if (name === "glyphrain") {
+        await hiddenPage(browser, base);
+        await pageOptions(browser, base);
+      }
     }
     // The index page links every program.
     const index = await browser.newPage();

@@ -111,7 +111,7 @@ TEST(Desktopmelt, EscapeEndsItWhicheverWindowHasTheFocus) {
   int frames = 0;
   options.onFrame = [&](const qj::Frame&) {
     ++frames;
-    dynamic_cast<qj::HeadlessDevice&>(qj::device()).setWindowFocus(0, false);
+    dynamic_cast<qj::HeadlessDevice&>(qj::display()).setWindowFocus(0, false);
   };
   const qj::HeadlessResult result = qj::runHeadless(desktopmeltMain, std::move(options));
   EXPECT_EQ(result.exitCode, 0);

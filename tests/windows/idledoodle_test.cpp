@@ -10,6 +10,7 @@
 
 #include "core/runtime_state.h"
 #include "device/headless/headless_device.h"
+#include "device/run_harness.h"
 #include "headless_test.h"
 #include "graphics/graphics_state.h"
 #include "quickjolt/quickjolt.h"
@@ -21,7 +22,7 @@ namespace {
 const std::string kTitle = "Idle time (kinetic spring & lorenz strange attractor doodler) fps=";
 constexpr std::uint32_t kSeed = 3;
 
-qj::HeadlessDevice& running() { return dynamic_cast<qj::HeadlessDevice&>(qj::device()); }
+qj::HeadlessDevice& running() { return dynamic_cast<qj::HeadlessDevice&>(qj::display()); }
 
 struct DoodleRun {
   qj::HeadlessResult result;
@@ -52,8 +53,7 @@ DoodleRun runDoodle(const std::string& script, int maxFrames, bool keepFrames,
 qj::Surface lettersAt(const std::vector<int>& ys) {
   const std::string text = "VX IDLE TIME";
   qj::HeadlessDevice device{qj::HeadlessOptions()};
-  qj::setDevice(&device);
-  qj::startRuntime(1);
+  qj::RunScope run(device.roles(), 1);
   MakeImage(0, 800, 600);
   LoadFontFace(1, "Arial", 24);
   for (int i = 0; i < 12; ++i) {
@@ -66,8 +66,6 @@ qj::Surface lettersAt(const std::vector<int>& ys) {
   BeginDrawing(ImageTarget(0));
   qj::Surface letters = *qj::drawingSurface();
   EndDrawing();
-  qj::stopRuntime();
-  qj::setDevice(nullptr);
   return letters;
 }
 

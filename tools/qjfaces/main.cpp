@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/quoted_names.h"
 #include "device/headless/headless_device.h"
 #include "graphics/face_archive.h"
 #include "graphics/font.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   for (const auto& program : qjrecord::registeredPrograms())
     if (name == program.name) entry = program.entry;
   if (!entry) {
-    std::cerr << "qjfaces: no program \"" << name << "\"\n";
+    std::cerr << "qjfaces: no program " << qj::quotedName(name, '"') << "\n";
     return 2;
   }
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   std::vector<const qj::ArchivedFace*> list;
   for (const auto& [key, face] : faces) list.push_back(&face);
   if (!writeSource(argv[2], qj::writeFaceArchive(list))) {
-    std::cerr << "qjfaces: cannot write " << argv[2] << "\n";
+    std::cerr << "qjfaces: cannot write " << qj::printableName(argv[2]) << "\n";
     return 2;
   }
   return 0;

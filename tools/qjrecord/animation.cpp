@@ -11,6 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/quoted_names.h"
+#include "output_files.h"
+
 namespace qjrecord {
 
 namespace {
@@ -20,7 +23,9 @@ constexpr float kQuality = 70.0f;
 constexpr int kMethod = 4;  // libwebp's balance of speed and size
 constexpr std::uint64_t kShortestFrameMs = 16;
 
-std::string systemError(const std::string& path, int code) { return path + ": " + std::strerror(code); }
+std::string systemError(const std::string& path, int code) {
+  return qj::printableName(path) + ": " + std::strerror(code);
+}
 
 // The picture divided by `scale` on each axis into packed RGB, each pixel the mean of
 // its scale x scale block, on a canvas of `width` x `height` (black where it is bigger).
@@ -79,7 +84,7 @@ AnimationFile::AnimationFile() = default;
 
 AnimationFile::~AnimationFile() {
   if (dirFd_ >= 0) {
-    if (!finished_) ::unlinkat(dirFd_, temporary_.c_str(), 0);
+    if (!finished_ && temporary_) ::unlinkat(dirFd_, temporary_->name().c_str(), 0);
     ::close(dirFd_);
   }
 }
@@ -88,33 +93,56 @@ bool AnimationFile::open(const std::string& path, std::string& error) {
   path_ = path;
   const std::size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string named = "cannot write the animation " + qj::quotedName(path, '"');
   struct stat info {};
-  if (name.empty() || name == "." || name == ".." ||
+  if (name_.empty() || name_ == "." || name_ == ".." ||
       (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
-    error = "cannot write the animation \"" + path + "\": it names a directory";
+    error = named + ": it names a directory";
     return false;
+  }
+  // What is there is replaced by the finished file: a regular file, or a link (the link
+  // itself, never what it names) unless it names a device, a FIFO or a socket, which
+  // the user may be reading from.
+  if (::lstat(path.c_str(), &info) == 0) {
+    struct stat target {};
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+      error = named + ": it is a link to " + kindOf(target.st_mode) + "; only a regular file is replaced";
+      return false;
+    }
+    if (!link && !S_ISREG(info.st_mode)) {
+      error = named + ": it is " + kindOf(info.st_mode) + "; only a regular file is replaced";
+      return false;
+    }
   }
   dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd_ < 0) {
-    error = "cannot write the animation \"" + path + "\": " + std::strerror(errno);
+    error = named + ": " + std::strerror(errno);
     return false;
   }
-  // The temporary file is made now, so that a folder that takes no file is found
-  // before the run; O_EXCL never follows a link planted at its name.
-  temporary_ = "." + name + ".part";
-  int fd = -1;
-  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
-    fd = ::openat(dirFd_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST && attempt == 0) ::unlinkat(dirFd_, temporary_.c_str(), 0);
+  // The temporary file is made now, with a frame's worth of bytes written and taken
+  // back, so that a folder that takes no file or a full disk is found before the run.
+  temporary_.emplace(dirFd_, "." + name_ + ".part");
+  std::string why;
+  const int fd = createNew(dirFd_, temporary_->name(), why);
+  bool made = fd >= 0;
+  if (made) {
+    made = proveRoom(fd);
+    if (!made) why = std::strerror(errno);
+    if (::close(fd) != 0 && made) {
+      made = false;
+      why = std::strerror(errno);
+    }
+    if (!made) ::unlinkat(dirFd_, temporary_->name().c_str(), 0);
   }
-  if (fd < 0) {
-    error = "cannot write the animation " + systemError("\"" + path + "\"", errno);
+  if (!made) {
+    error = named + ": " + why;
+    temporary_.reset();
     ::close(dirFd_);
     dirFd_ = -1;
     return false;
   }
-  ::close(fd);
   return true;
 }
 
@@ -127,7 +155,7 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
     made->height = std::max(1, picture.height / made->scale);
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&made->config)) {
-      error = path_ + ": the WebP library does not match its headers";
+      error = qj::printableName(path_) + ": the WebP library does not match its headers";
       return false;
     }
     options.anim_params.loop_count = 0;
@@ -136,7 +164,7 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
     made->config.method = kMethod;
     made->encoder = WebPAnimEncoderNew(made->width, made->height, &options);
     if (!made->encoder) {
-      error = path_ + ": cannot start the WebP encoder";
+      error = qj::printableName(path_) + ": cannot start the WebP encoder";
       return false;
     }
     encoder_ = std::move(made);
@@ -151,7 +179,7 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
   std::vector<std::uint8_t> rgb = scaledRgb(picture, encoder_->scale, encoder_->width, encoder_->height);
   WebPPicture frame;
   if (!WebPPictureInit(&frame)) {
-    error = path_ + ": the WebP library does not match its headers";
+    error = qj::printableName(path_) + ": the WebP library does not match its headers";
     return false;
   }
   frame.width = encoder_->width;
@@ -161,7 +189,7 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
             WebPAnimEncoderAdd(encoder_->encoder, &frame, ms, &encoder_->config);
   WebPPictureFree(&frame);
   if (!ok) {
-    error = path_ + ": " + WebPAnimEncoderGetError(encoder_->encoder);
+    error = qj::printableName(path_) + ": " + WebPAnimEncoderGetError(encoder_->encoder);
     return false;
   }
   previousMs_ = lastMs_;
@@ -174,7 +202,7 @@ bool AnimationFile::add(const qj::Surface& picture, std::uint64_t virtualMicros,
 bool AnimationFile::finish(std::string& error) {
   if (dirFd_ < 0) return false;
   if (!encoder_) {
-    error = path_ + ": no frame to animate";
+    error = qj::printableName(path_) + ": no frame to animate";
     return false;
   }
   // The last frame shows as long as the one before it (a tenth of a second when alone).
@@ -183,31 +211,29 @@ bool AnimationFile::finish(std::string& error) {
   WebPDataInit(&data);
   if (!WebPAnimEncoderAdd(encoder_->encoder, nullptr, lastMs_ + lastDuration, nullptr) ||
       !WebPAnimEncoderAssemble(encoder_->encoder, &data)) {
-    error = path_ + ": " + WebPAnimEncoderGetError(encoder_->encoder);
+    error = qj::printableName(path_) + ": " + WebPAnimEncoderGetError(encoder_->encoder);
     return false;
   }
-  const int fd = ::openat(dirFd_, temporary_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  bool ok = fd >= 0;
+  const int fd = ::openat(dirFd_, temporary_->name().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  bool ok = fd >= 0 && writeAll(fd, std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
   int code = errno;
-  for (std::size_t done = 0; ok && done < data.size;) {
-    const ssize_t n = ::write(fd, data.bytes + done, data.size - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    code = n < 0 ? errno : ENOSPC;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
   if (fd >= 0 && ::close(fd) != 0 && ok) {
     ok = false;
     code = errno;
   }
   WebPDataClear(&data);
-  // rename replaces a link planted at the final name; it never writes through it.
-  if (ok && ::renameat(dirFd_, temporary_.c_str(), dirFd_, path_.substr(path_.find_last_of('/') + 1).c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
   if (!ok) {
     error = systemError(path_, code);
+    return false;
+  }
+  // rename replaces a link planted at the final name; it never writes through it.
+  const std::string why = whyNotReplaceable(dirFd_, name_);
+  if (!why.empty()) {
+    error = qj::printableName(path_) + " " + why;
+    return false;
+  }
+  if (::renameat(dirFd_, temporary_->name().c_str(), dirFd_, name_.c_str()) != 0) {
+    error = systemError(path_, errno);
     return false;
   }
   finished_ = true;

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/surface.h"
+#include "temporary_files.h"
 
 namespace qjrecord {
 
@@ -26,8 +28,9 @@ class AnimationFile {
   AnimationFile& operator=(const AnimationFile&) = delete;
   ~AnimationFile();  // an unfinished file is removed
 
-  // Proves that the file can be made (its folder exists and takes a file); false with
-  // `error` saying why not.
+  // Proves that the file can be made (its folder exists and has room for a frame, and
+  // nothing but a regular file or a link to one is at its name); false with `error`
+  // saying why not.
   bool open(const std::string& path, std::string& error);
   // One more frame, shown at `virtualMicros` of the run's clock; false with `error` when
   // the encoder fails.
@@ -41,7 +44,8 @@ class AnimationFile {
  private:
   struct Encoder;
   std::unique_ptr<Encoder> encoder_;
-  std::string path_, temporary_;
+  std::string path_, name_;                 // name_: the file's name in its folder
+  std::optional<TemporaryName> temporary_;  // from open on
   int dirFd_ = -1;
   int frames_ = 0;
   std::uint64_t firstMicros_ = 0;

@@ -1,5 +1,6 @@
 #include "frame_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -10,28 +11,51 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+#include "core/quoted_names.h"
+#include "output_files.h"
+#include "temporary_files.h"
 
 namespace qjrecord {
 
 namespace {
 
-std::string systemError(const std::string& path, int code) { return path + ": " + std::strerror(code); }
+constexpr const char* kProbeName = ".qjrecord-probe";
 
-// libpng reports errors by longjmp, so this part holds no objects with destructors.
-bool encodePng(std::FILE* file, int width, int height, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
+// libpng reports errors through these: the message is kept for ours (libpng would print
+// its own otherwise), and a warning is no error.
+void keepPngError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+void ignorePngWarning(png_structp, png_const_charp) {}
+void appendPngBytes(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp) {}
+
+// The PNG file's bytes, made in memory, so that writing them is one plain write whose
+// error is the system's own. libpng reports errors by longjmp, so this part holds no
+// objects with destructors but the two strings it was given.
+bool encodePng(int width, int height, png_bytep* rows, std::string& bytes, std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keepPngError, ignorePngWarning);
+  if (!png) {
+    error = "out of memory";
+    return false;
+  }
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -42,6 +66,26 @@ bool encodePng(std::FILE* file, int width, int height, png_bytep* rows) {
   return true;
 }
 
+bool allDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
+// A temporary name of a frame file, as a stopped run may have left it.
+bool isFramePartName(std::string_view name) {
+  constexpr std::string_view kPart = ".part";
+  return name.size() > 1 + kPart.size() && name[0] == '.' && name.ends_with(kPart) &&
+         isFrameFileName(name.substr(1, name.size() - 1 - kPart.size()));
+}
+
+// The target of the link `path`, for a message.
+std::string linkTarget(const std::string& path) {
+  std::error_code failure;
+  const std::filesystem::path target = std::filesystem::read_symlink(path, failure);
+  return failure ? std::string("?") : target.string();
+}
+
 }  // namespace
 
 std::string frameFileName(int number) {
@@ -50,86 +94,185 @@ std::string frameFileName(int number) {
   return name;
 }
 
+bool isFrameFileName(std::string_view name) {
+  constexpr std::string_view kPrefix = "frame-";
+  if (!name.starts_with(kPrefix)) return false;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view digits = name.substr(kPrefix.size(), dot - kPrefix.size());
+  const std::string_view extension = name.substr(dot + 1);
+  return digits.size() >= 5 && allDigits(digits) &&
+         (extension == "png" || extension == "txt" || extension == "attr");
+}
+
 FrameDirectory::~FrameDirectory() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::string FrameDirectory::shown(const std::string& name) const { return qj::printableName(dir_ + "/" + name); }
+
 bool FrameDirectory::open(const std::string& dir, std::string& error) {
-  std::error_code failure;
-  std::filesystem::create_directories(dir, failure);
-  if (failure) {
-    error = "cannot make the output directory \"" + dir + "\": " + failure.message();
-    return false;
+  const std::string named = qj::quotedName(dir, '"');
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = "cannot use the output directory " + named + ": " + std::strerror(errno);
+      return false;
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(dir, failure);
+    if (failure) {
+      error = "cannot make the output directory " + named + ": " + failure.message();
+      return false;
+    }
+  } else {
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && ::stat(dir.c_str(), &info) != 0) {
+      error = "the output directory " + named + " is a link to " + qj::quotedName(linkTarget(dir), '"') +
+              (errno == ENOENT ? std::string(", which does not exist") : ": " + std::string(std::strerror(errno)));
+      return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      error = "the output directory " + named + " is " + (link ? "a link to " : "") + kindOf(info.st_mode) +
+              ", not a directory";
+      return false;
+    }
   }
   fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
-    error = "cannot open the output directory \"" + dir + "\": " + std::strerror(errno);
+    error = "cannot open the output directory " + named + ": " + std::strerror(errno);
     return false;
   }
   dir_ = dir;
-  // Permissions alone do not tell (a read-only file system, root): make a file there.
-  const bool made = writeFile(".qjrecord-probe", [](std::FILE*) { return true; }, error);
-  ::unlinkat(fd_, ".qjrecord-probe", 0);
-  if (!made) error = "cannot write into the output directory: " + error;
-  return made;
+
+  // Permissions alone do not tell (a read-only file system, root), nor does an empty
+  // file (it takes no room): write a frame's worth of bytes there.
+  {
+    const TemporaryName probe(fd_, kProbeName);
+    std::string why;
+    const int fd = createNew(fd_, kProbeName, why);
+    bool made = fd >= 0;
+    if (made) {
+      made = proveRoom(fd);
+      if (!made) why = std::strerror(errno);
+      if (::close(fd) != 0 && made) {
+        made = false;
+        why = std::strerror(errno);
+      }
+      ::unlinkat(fd_, kProbeName, 0);
+    }
+    if (!made) {
+      error = "cannot write into the output directory " + named + ": " + why;
+      return false;
+    }
+  }
+  return clearEarlierFrames(error);
 }
 
-template <typename Fill>
-bool FrameDirectory::writeFile(const std::string& name, Fill fill, std::string& error) {
-  const std::string temporary = "." + name + ".part";
-  const std::string shown = dir_ + "/" + name;
-  // O_EXCL with O_CREAT never follows a link: a stale part file or a planted link at the
-  // temporary name is removed (the link itself, not what it points to) and made anew.
-  int fd = -1;
-  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
-    fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST && attempt == 0) ::unlinkat(fd_, temporary.c_str(), 0);
-  }
-  if (fd < 0) {
-    error = systemError(shown, errno);
+bool FrameDirectory::clearEarlierFrames(std::string& error) {
+  const int listFd = ::dup(fd_);
+  DIR* listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!listing) {
+    if (listFd >= 0) ::close(listFd);
+    error = "cannot read the output directory " + qj::quotedName(dir_, '"') + ": " + std::strerror(errno);
     return false;
   }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    error = systemError(shown, errno);
-    ::close(fd);
-    ::unlinkat(fd_, temporary.c_str(), 0);
+  std::vector<std::string> earlier;
+  std::string refused;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (!isFrameFileName(name) && !isFramePartName(name)) continue;
+    const std::string why = whyNotReplaceable(fd_, name);
+    if (!why.empty()) {
+      refused = shown(name) + " " + why;
+      break;
+    }
+    earlier.push_back(name);
+  }
+  ::closedir(listing);
+  if (!refused.empty()) {
+    error = "cannot use the output directory: " + refused;
     return false;
   }
-  errno = 0;
-  const bool filled = fill(file);
-  const int fillErrno = errno;
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  const int flushErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int closeErrno = errno;
-  if (!filled || !flushed || !closed) {
-    const int code = !flushed ? flushErrno : !closed ? closeErrno : fillErrno;
-    error = code ? systemError(shown, code) : shown + ": cannot encode the picture";
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    return false;
+  for (const std::string& name : earlier) {
+    if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT) {
+      error = "cannot remove the earlier frame " + shown(name) + ": " + std::strerror(errno);
+      return false;
+    }
   }
-  // rename replaces a link planted at the final name; it never writes through it.
-  if (::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) {
-    error = systemError(shown, errno);
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    return false;
+  return true;
+}
+
+bool FrameDirectory::writeFiles(std::initializer_list<Content> files, std::string& error) {
+  std::vector<std::unique_ptr<TemporaryName>> written;
+  const auto removeWritten = [&] {
+    for (const auto& temporary : written) ::unlinkat(fd_, temporary->name().c_str(), 0);
+  };
+  for (const Content& file : files) {
+    written.push_back(std::make_unique<TemporaryName>(fd_, "." + file.name + ".part"));
+    std::string why;
+    const int fd = createNew(fd_, written.back()->name(), why);
+    if (fd < 0) {
+      written.pop_back();
+      removeWritten();
+      error = shown(file.name) + ": " + why;
+      return false;
+    }
+    bool ok = writeAll(fd, file.bytes);
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      code = errno;
+    }
+    if (!ok) {
+      removeWritten();
+      error = shown(file.name) + ": " + std::strerror(code);
+      return false;
+    }
+  }
+  // rename replaces a regular file or a link planted at the final name; it never writes
+  // through the link.
+  for (const Content& file : files) {
+    const std::string why = whyNotReplaceable(fd_, file.name);
+    if (!why.empty()) {
+      removeWritten();
+      error = shown(file.name) + " " + why;
+      return false;
+    }
+  }
+  std::size_t placed = 0;
+  for (const Content& file : files) {
+    if (::renameat(fd_, written[placed]->name().c_str(), fd_, file.name.c_str()) != 0) {
+      const int code = errno;
+      // Those renamed already go too: all of a frame's files, or none.
+      std::size_t i = 0;
+      for (const Content& done : files)
+        if (i++ < placed) ::unlinkat(fd_, done.name.c_str(), 0);
+      for (i = placed; i < written.size(); ++i) ::unlinkat(fd_, written[i]->name().c_str(), 0);
+      error = shown(file.name) + ": " + std::strerror(code);
+      return false;
+    }
+    ++placed;
   }
   return true;
 }
 
 bool FrameDirectory::writePng(int number, const qj::Surface& pixels, std::string& error) {
+  const std::string name = frameFileName(number) + ".png";
   if (pixels.empty()) {
-    error = dir_ + "/" + frameFileName(number) + ".png: the picture is empty";
+    error = shown(name) + ": the picture is empty";
     return false;
   }
   std::vector<std::uint8_t> rgb = qj::toRgb24(pixels);
   std::vector<png_bytep> rows(static_cast<std::size_t>(pixels.height));
   for (int y = 0; y < pixels.height; ++y)
     rows[static_cast<std::size_t>(y)] = rgb.data() + static_cast<std::size_t>(y) * pixels.width * 3;
-  return writeFile(frameFileName(number) + ".png", [&](std::FILE* file) {
-    return encodePng(file, pixels.width, pixels.height, rows.data());
-  }, error);
+  std::string png, why;
+  if (!encodePng(pixels.width, pixels.height, rows.data(), png, why)) {
+    error = shown(name) + ": cannot encode the picture: " + why;
+    return false;
+  }
+  return writeFiles({{name, png}}, error);
 }
 
 bool FrameDirectory::writeConsoleFrame(int number, const qj::ConsoleSnapshot& grid,
@@ -138,7 +281,7 @@ bool FrameDirectory::writeConsoleFrame(int number, const qj::ConsoleSnapshot& gr
   const std::string base = frameFileName(number);
   const std::size_t cells = static_cast<std::size_t>(grid.columns) * grid.rows;
   if (grid.columns < 0 || grid.rows < 0 || grid.chars.size() < cells || grid.attributes.size() < cells) {
-    error = dir_ + "/" + base + ": the console grid is incomplete";
+    error = shown(base) + ": the console grid is incomplete";
     return false;
   }
   std::string text, attributes;
@@ -155,13 +298,7 @@ bool FrameDirectory::writeConsoleFrame(int number, const qj::ConsoleSnapshot& gr
     }
     attributes.push_back('\n');
   }
-  auto whole = [](const std::string& content) {
-    return [&content](std::FILE* file) {
-      return std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    };
-  };
-  return writeFile(base + ".txt", whole(text), error) &&
-         writeFile(base + ".attr", whole(attributes), error);
+  return writeFiles({{base + ".txt", text}, {base + ".attr", attributes}}, error);
 }
 
 }  // namespace qjrecord

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/quoted_names.h"
+
 namespace qjrecord {
 
 const char* const kUsage =
@@ -9,9 +11,29 @@ const char* const kUsage =
     "                [--input FILE] [--seed S] [--desktop WxHxD] [--console CxR]\n"
     "                [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]\n"
     "       qjrecord --list    (the programs it can record)\n"
+    "       qjrecord --list-failures  (the operations --fail takes, one a line)\n"
     "       qjrecord --help    (what all of it means)\n";
 
-const char* const kHelp =
+namespace {
+
+// "A, B, C" broken into lines of the help's second column.
+std::string operationNames() {
+  std::string text = "                 ";
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < qj::kFailingOperationNames.size(); ++i) {
+    const std::string name = std::string(qj::kFailingOperationNames[i]) +
+                             (i + 1 < qj::kFailingOperationNames.size() ? ", " : "\n");
+    if (text.size() - lineStart + name.size() > 87) {
+      text.pop_back();  // the blank after the comma
+      text += "\n                 ";
+      lineStart = text.size() - 17;
+    }
+    text += name;
+  }
+  return text;
+}
+
+const char* const kHelpBeforeOperations =
     "\n"
     "Runs PROGRAM in-process under the headless device: a virtual clock, input from a\n"
     "script, every frame captured.\n"
@@ -19,7 +41,10 @@ const char* const kHelp =
     "  --frames N     stop after N frames (default 1; at most 100000000)\n"
     "  --every K      with --out or --animate, take every K-th frame and the last one\n"
     "                 (default 1)\n"
-    "  --out DIR      write the frames into DIR (made if missing; checked before the run)\n"
+    "  --out DIR      write the frames into DIR (made if missing; checked before the run).\n"
+    "                 The frame files of an earlier run there (frame-NNNNN.png, .txt and\n"
+    "                 .attr, nothing else) are removed first, so that DIR ends up holding\n"
+    "                 this run's frames alone\n"
     "  --animate FILE write the frames as one animated WebP into FILE, each shown for the\n"
     "                 program's own time until the next (16 ms at least), looping; scaled\n"
     "                 down by the smallest whole factor that fits 640 x 480 (each pixel\n"
@@ -31,9 +56,9 @@ const char* const kHelp =
     "  --desktop WxHxD  the desktop: sides 1..16384, depth 16, 24 or 32 (default 1920x1080x32)\n"
     "  --console CxR  the terminal's columns and rows, 1..1000 each (default 80x25)\n"
     "  --no-display   there is no display: screens and windows fail to open\n"
-    "  --fail OP,...  the named operations fail: InitSpriteSystem, InitKeyboardInput,\n"
-    "                 InitMouseInput, InitSprite3DSystem, LoadFontFace, MakeSprite,\n"
-    "                 MakeSprite3D, Begin3DPass, OpenFullScreen, OpenAppWindow\n"
+    "  --fail OP,...  the named operations fail:\n";
+
+const char* const kHelpAfterOperations =
     "  --desktop-picture FILE.png  what a desktop capture reads; its size replaces the W\n"
     "                 and H of --desktop. Without it the desktop shows a fixed pattern:\n"
     "                 pixel (x, y) has red x mod 256, green y mod 256, blue (x + y) mod 256\n"
@@ -75,21 +100,35 @@ const char* const kHelp =
     "  frames=N median_us=M p99_us=P exit=CODE|stopped   at the end: frames shown, the real\n"
     "      time per frame (median and 99th percentile, to 1 us below 1 ms and to 1/64 of\n"
     "      the value above), the program's exit code or \"stopped\" by the recorder\n"
-    "Carriage returns and line feeds in the texts are written as \\r and \\n.\n"
+    "Carriage returns, line feeds and tabs in the texts are written as \\r, \\n and \\t,\n"
+    "other control characters as \\xHH. A file name or argument with control\n"
+    "characters is printed as the shell's $'...' (\\n, \\t, \\e, \\xHH).\n"
     "A run that takes longer than a second shows its progress on standard error when\n"
     "that is a terminal (and never otherwise).\n"
+    "\n"
+    "Files: each frame file and the animation is written under a temporary name\n"
+    "(.NAME.part) beside it and renamed when complete, so a full disk leaves no\n"
+    "truncated frame, and a console frame has both of its files or neither. It may\n"
+    "replace a regular file or a link (never writing through the link), but never a\n"
+    "device, a FIFO, a socket or a folder: those are refused before the run. The\n"
+    "checks before the run write 64 KiB and take them back, so a full disk is found\n"
+    "then. Ended by SIGINT, SIGTERM or SIGHUP, the recorder removes its temporary\n"
+    "files and ends by that signal (a shell shows 130, 143 or 129); the frames\n"
+    "written until then stay.\n"
     "\n"
     "Exit status: 0 after a run (whatever the program returned); 1 when a frame file or\n"
     "the animation could not be written during the run (the program is stopped there);\n"
     "2 for a bad argument, an unreadable or malformed script, an output directory or\n"
     "animation file that cannot be written, or standard output that cannot be written.\n";
 
-const char* const kFailableOperations[10] = {
-    "InitSpriteSystem", "InitKeyboardInput", "InitMouseInput", "InitSprite3DSystem",
-    "LoadFontFace",     "MakeSprite",        "MakeSprite3D",   "Begin3DPass",
-    "OpenFullScreen",   "OpenAppWindow"};
+}  // namespace
+
+std::string helpText() { return kHelpBeforeOperations + operationNames() + kHelpAfterOperations; }
 
 namespace {
+
+// An argument as a message quotes it (escaped when it holds control characters).
+std::string shown(const std::string& text) { return qj::quotedName(text, '"'); }
 
 // A plain decimal number within min..max; no sign, blanks or leading '+'.
 bool readNumber(const std::string& text, std::uint64_t min, std::uint64_t max,
@@ -120,20 +159,19 @@ bool readSize(const std::string& text, std::size_t count, std::vector<std::uint6
 }
 
 // "A,B,C" of known operation names, each once.
-bool readOperations(const std::string& text, std::set<std::string, std::less<>>& names,
+bool readOperations(const std::string& text, std::set<qj::FailingOperation>& operations,
                     std::string& error) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != ',') continue;
     const std::string name = text.substr(start, i - start);
     start = i + 1;
-    bool known = false;
-    for (const char* op : kFailableOperations) known |= name == op;
-    if (!known) {
-      error = "--fail takes operation names separated by commas, not \"" + name + "\"";
+    const std::optional<qj::FailingOperation> operation = qj::failingOperationNamed(name);
+    if (!operation) {
+      error = "--fail takes operation names separated by commas, not " + shown(name);
       return false;
     }
-    names.insert(name);
+    operations.insert(*operation);
   }
   return true;
 }
@@ -148,11 +186,15 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() > 1 && arg[0] == '-' && !seen.insert(arg == "-h" ? "--help" : arg).second) {
-      error = "option " + arg + " given twice";
+      error = "option " + qj::printableName(arg) + " given twice";
       return false;
     }
     if (arg == "--list") {
       options.action = RecorderOptions::Action::List;
+      continue;
+    }
+    if (arg == "--list-failures") {
+      options.action = RecorderOptions::Action::ListFailures;
       continue;
     }
     if (arg == "--help" || arg == "-h") {
@@ -170,11 +212,11 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       bool known = false;
       for (const char* name : withValue) known |= arg == name;
       if (!known) {
-        error = "unknown option \"" + arg + "\"";
+        error = "unknown option " + shown(arg);
         return false;
       }
       if (i + 1 >= args.size()) {
-        error = "option " + arg + " needs a value";
+        error = "option " + qj::printableName(arg) + " needs a value";
         return false;
       }
       const std::string& value = args[++i];
@@ -182,13 +224,13 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       std::vector<std::uint64_t> parts;
       if (arg == "--frames") {
         if (!readNumber(value, 1, 100'000'000, n)) {
-          error = "--frames takes a whole number from 1, not \"" + value + "\"";
+          error = "--frames takes a whole number from 1, not " + shown(value);
           return false;
         }
         options.frames = static_cast<int>(n);
       } else if (arg == "--every") {
         if (!readNumber(value, 1, 100'000'000, n)) {
-          error = "--every takes a whole number from 1, not \"" + value + "\"";
+          error = "--every takes a whole number from 1, not " + shown(value);
           return false;
         }
         options.every = static_cast<int>(n);
@@ -212,13 +254,13 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
         options.inputFile = value;
       } else if (arg == "--seed") {
         if (!readNumber(value, 0, UINT32_MAX, n)) {
-          error = "--seed takes a whole number from 0 to 4294967295, not \"" + value + "\"";
+          error = "--seed takes a whole number from 0 to 4294967295, not " + shown(value);
           return false;
         }
         options.seed = static_cast<std::uint32_t>(n);
       } else if (arg == "--tick") {
         if (!readNumber(value, 0, UINT32_MAX, n)) {
-          error = "--tick takes a whole number from 0 to 4294967295, not \"" + value + "\"";
+          error = "--tick takes a whole number from 0 to 4294967295, not " + shown(value);
           return false;
         }
         options.tick = static_cast<std::uint32_t>(n);
@@ -233,8 +275,8 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       } else if (arg == "--desktop") {
         if (!readSize(value, 3, parts) || parts[0] > 16384 || parts[1] > 16384 ||
             (parts[2] != 16 && parts[2] != 24 && parts[2] != 32)) {
-          error = "--desktop takes WIDTHxHEIGHTxDEPTH (sides 1..16384, depth 16, 24 or 32), not \"" +
-                  value + "\"";
+          error = "--desktop takes WIDTHxHEIGHTxDEPTH (sides 1..16384, depth 16, 24 or 32), not " +
+                  shown(value);
           return false;
         }
         options.desktopWidth = static_cast<int>(parts[0]);
@@ -242,7 +284,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
         options.desktopDepth = static_cast<int>(parts[2]);
       } else {  // --console
         if (!readSize(value, 2, parts) || parts[0] > 1000 || parts[1] > 1000) {
-          error = "--console takes COLUMNSxROWS (1..1000 each), not \"" + value + "\"";
+          error = "--console takes COLUMNSxROWS (1..1000 each), not " + shown(value);
           return false;
         }
         options.consoleColumns = static_cast<int>(parts[0]);
@@ -251,14 +293,17 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       continue;
     }
     if (havePositional) {
-      error = "one program at a time (got \"" + options.program + "\" and \"" + arg + "\")";
+      error = "one program at a time (got " + shown(options.program) + " and " + shown(arg) + ")";
       return false;
     }
     options.program = arg;
     havePositional = true;
   }
   if (options.action != RecorderOptions::Action::Record && args.size() > 1) {
-    error = std::string(options.action == RecorderOptions::Action::List ? "--list" : "--help") +
+    const RecorderOptions::Action action = options.action;
+    error = std::string(action == RecorderOptions::Action::List           ? "--list"
+                        : action == RecorderOptions::Action::ListFailures ? "--list-failures"
+                                                                          : "--help") +
             " takes nothing else";
     return false;
   }

@@ -3,7 +3,7 @@
 //            [--seed S]
 //            [--desktop WxHxD] [--console CxR]
 //            [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]
-//   qjrecord --list | --help
+//   qjrecord --list | --list-failures | --help
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "device/failing_operation.h"
+
 namespace qjrecord {
 
 struct RecorderOptions {
-  enum class Action { Record, List, Help };
+  enum class Action { Record, List, ListFailures, Help };
   Action action = Action::Record;
   std::string program;
   int frames = 1;          // stop after this many frames
@@ -27,13 +29,10 @@ struct RecorderOptions {
   int desktopWidth = 1920, desktopHeight = 1080, desktopDepth = 32;
   int consoleColumns = 80, consoleRows = 25;
   bool noDisplay = false;
-  std::set<std::string, std::less<>> failing;  // operations that are to fail
-  std::string desktopPicture;                  // empty: the fixed pattern
-  std::optional<std::uint32_t> tick;           // the tick count at the start
+  std::set<qj::FailingOperation> failing;  // operations that are to fail
+  std::string desktopPicture;              // empty: the fixed pattern
+  std::optional<std::uint32_t> tick;       // the tick count at the start
 };
-
-// The operations --fail accepts.
-extern const char* const kFailableOperations[10];
 
 // Reads the arguments (without the program name); on a mistake returns false with
 // `error` naming it.
@@ -41,6 +40,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
                   std::string& error);
 
 extern const char* const kUsage;
-extern const char* const kHelp;  // kUsage and what every part of it means
+// What every part of kUsage means.
+std::string helpText();
 
 }  // namespace qjrecord

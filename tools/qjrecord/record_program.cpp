@@ -15,7 +15,8 @@ namespace {
 // --help and --list ask about the recorder and stand alone; anything else records the
 // program (and a --help among other options is refused as qjrecord refuses it).
 bool asksAboutTheRecorder(const std::vector<std::string>& args) {
-  return args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "--list");
+  return args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "--list" ||
+                               args[0] == "--list-failures");
 }
 
 }  // namespace

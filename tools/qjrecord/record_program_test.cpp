@@ -91,6 +91,7 @@ TEST_F(RecordProgramTest, AnswersAndRefusesAsQjrecordDoes) {
   };
   const Case cases[] = {
       {{"--list"}, 0, "own\n", ""},
+      {{"--list-failures"}, 0, "InitSpriteSystem\n", ""},
       {{"--help"}, 0, "--frames N", ""},
       {{"-h"}, 0, "--input FILE", ""},
       {{"--bogus"}, 2, "", "unknown option \"--bogus\""},

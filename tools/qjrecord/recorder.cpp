@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/quoted_names.h"
 #include "device/headless/headless_device.h"
 #include "device/headless/script.h"
 #include "animation.h"
@@ -16,6 +17,7 @@
 #include "frame_stats.h"
 #include "options.h"
 #include "progress.h"
+#include "temporary_files.h"
 
 namespace qjrecord {
 
@@ -89,20 +91,20 @@ class FrameWriter {
 bool readScript(const std::string& path, std::vector<qj::ScriptEvent>& events, std::string& error) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    error = "cannot read the script \"" + qj::quoteShort(path, 200) + "\": " + std::strerror(errno);
+    error = "cannot read the script " + qj::quotedName(path, '"') + ": " + std::strerror(errno);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = "cannot read the script \"" + qj::quoteShort(path, 200) + "\": not a regular file";
+    error = "cannot read the script " + qj::quotedName(path, '"') + ": not a regular file";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read the script \"" + qj::quoteShort(path, 200) + "\": " + std::strerror(errno);
+    error = "cannot read the script " + qj::quotedName(path, '"') + ": " + std::strerror(errno);
     return false;
   }
   if (!qj::parseScript(in, events, error)) {
-    error = qj::quoteShort(path, 200) + ": " + error;
+    error = qj::printableName(path) + ": " + error;
     return false;
   }
   return true;
@@ -128,11 +130,15 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
     return kBadArguments;
   }
   if (options.action == RecorderOptions::Action::Help) {
-    out << kUsage << kHelp;
+    out << kUsage << helpText();
     return finishOutput(out, err, 0);
   }
   if (options.action == RecorderOptions::Action::List) {
     for (const RegisteredProgram& p : programs) out << p.name << "\n";
+    return finishOutput(out, err, 0);
+  }
+  if (options.action == RecorderOptions::Action::ListFailures) {
+    for (std::string_view name : qj::kFailingOperationNames) out << name << "\n";
     return finishOutput(out, err, 0);
   }
 
@@ -140,7 +146,7 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
   for (const RegisteredProgram& p : programs)
     if (options.program == p.name) program = &p;
   if (!program) {
-    err << "qjrecord: unknown program \"" << qj::quoteShort(options.program) << "\"; known programs:";
+    err << "qjrecord: unknown program " << qj::quotedName(options.program, '"') << "; known programs:";
     for (const RegisteredProgram& p : programs) err << " " << p.name;
     err << "\n";
     return kBadArguments;
@@ -161,6 +167,8 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
     headless.desktop.width = headless.desktopPicture.width;
     headless.desktop.height = headless.desktopPicture.height;
   }
+  // From here on the recorder makes temporary files; a signal must not leave them.
+  removeTemporariesOnSignals();
   FrameDirectory frameDir;
   if (!options.outDir.empty() && !frameDir.open(options.outDir, error)) {
     err << "qjrecord: " << error << "\n";

@@ -2,6 +2,7 @@
 // lines it prints.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,13 +76,13 @@ int backgroundProgram() {
   OpenFullScreen(16, 16, 32, "");
   ClearFrame(0xFFFFFF);
   PresentFrame();
-  static_cast<qj::HeadlessDevice&>(qj::device()).setWindowFocus(-2, false);
+  static_cast<qj::HeadlessDevice&>(qj::display()).setWindowFocus(-2, false);
   PresentFrame();
   PresentFrame();
   return 0;
 }
 
-qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::device()); }
+qj::HeadlessDevice& headlessDevice() { return static_cast<qj::HeadlessDevice&>(qj::display()); }
 
 // Says in one message box what the run's options made of the device: the tick count,
 // which operations worked, the desktop and its picture.
@@ -253,11 +254,15 @@ TEST(RecorderOptions, ReadsEveryOptionAndItsDefaults) {
                            o, error))
       << error;
   EXPECT_TRUE(o.noDisplay);
-  EXPECT_EQ(o.failing, (std::set<std::string, std::less<>>{"Begin3DPass", "MakeSprite", "OpenAppWindow"}));
+  EXPECT_EQ(o.failing, (std::set<qj::FailingOperation>{qj::FailingOperation::Begin3DPass, qj::FailingOperation::MakeSprite,
+                                                        qj::FailingOperation::OpenAppWindow}));
   EXPECT_EQ(o.desktopPicture, "d.png");
   EXPECT_EQ(o.tick, 4294967295u);
-  // Every name the later programs will need is taken already.
-  for (const char* op : kFailableOperations) EXPECT_TRUE(parseOptions({"plasma", "--fail", op}, o, error)) << op;
+  // Every operation that can be made to fail is taken by its name.
+  for (std::string_view op : qj::kFailingOperationNames) {
+    ASSERT_TRUE(parseOptions({"plasma", "--fail", std::string(op)}, o, error)) << op;
+    EXPECT_EQ(o.failing, std::set<qj::FailingOperation>{*qj::failingOperationNamed(op)}) << op;
+  }
 }
 
 TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
@@ -293,6 +298,7 @@ TEST(RecorderOptions, RejectsBadArgumentsNamingThem) {
       // --list and --help take nothing else
       {{"--list", "extra"}, "--list takes nothing else"},
       {{"--list", "bricks"}, "--list takes nothing else"},
+      {{"bricks", "--list-failures"}, "--list-failures takes nothing else"},
       {{"--help", "--frames", "3"}, "--help takes nothing else"},
       {{"--help", "-h"}, "given twice"},
   };
@@ -456,6 +462,17 @@ TEST_F(RecorderTest, ListsItsPrograms) {
                                                  "probe", "caption"}));
 }
 
+TEST_F(RecorderTest, ListsTheOperationsItCanMakeFailAndHelpNamesThemAll) {
+  const Recording list = record({"--list-failures"});
+  EXPECT_EQ(list.code, 0);
+  const Recording help = record({"--help"});
+  ASSERT_EQ(list.lines.size(), qj::kFailingOperationNames.size());
+  for (std::size_t i = 0; i < list.lines.size(); ++i) {
+    EXPECT_EQ(list.lines[i], qj::kFailingOperationNames[i]);
+    EXPECT_NE(help.out.find(list.lines[i]), std::string::npos) << list.lines[i];
+  }
+}
+
 TEST_F(RecorderTest, HelpNamesEveryOptionVerbOutputLineAndExitCode) {
   const Recording run = record({"--help"});
   ASSERT_EQ(run.code, 0);
@@ -585,4 +602,132 @@ TEST_F(RecorderTest, FramesNeverGoThroughLinksPlantedInTheDirectory) {
   for (const auto& entry : fs::directory_iterator(dir / "frames")) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"frame-00001.png", "frame-00002.png"})) << "no part file is left";
+}
+
+// A folder used before: the frame files of an earlier, longer run go (ours only, by
+// their exact names), so that it holds this run's frames alone; whatever else is there
+// stays.
+TEST_F(RecorderTest, AReusedOutputFolderEndsWithThisRunsFramesAlone) {
+  ASSERT_EQ(record({"picture", "--frames", "5", "--out", dir}).code, 0);
+  ASSERT_EQ(record({"console", "--frames", "3", "--out", dir, "--console", "4x2"}).code, 0);
+  const std::vector<std::string> others = {"frame-1.png", "frame-00001.png.bak", "frame-0000x.png",
+                                           "notes.txt", "frame-00002.gif"};
+  for (const std::string& name : others) std::ofstream(dir / name) << "keep";
+  std::ofstream(dir / ".frame-00007.png.part") << "left by a stopped run";
+  const Recording run = record({"picture", "--frames", "2", "--out", dir});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<std::string> expected = {"frame-00001.png", "frame-00002.png"};
+  expected.insert(expected.end(), others.begin(), others.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files(), expected);
+  for (const std::string& name : others) EXPECT_EQ(read(dir / name), "keep") << name;
+}
+
+// What --out names must be a folder: anything else is said for what it is, before the run.
+TEST_F(RecorderTest, AnOutputPathThatIsNoFolderSaysWhatItIs) {
+  fs::create_directories(dir);
+  fs::create_symlink("missing/place", dir / "dangling");
+  std::ofstream(dir / "file") << "x";
+  fs::create_symlink("file", dir / "to-file");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder");
+  fs::create_symlink("folder", dir / "to-folder");
+  const struct {
+    std::string out;
+    std::string says;  // after the path
+  } cases[] = {
+      {"dangling", " is a link to \"missing/place\", which does not exist"},
+      {"file", " is a regular file, not a directory"},
+      {"to-file", " is a link to a regular file, not a directory"},
+      {"fifo", " is a FIFO, not a directory"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = (dir / c.out).string();
+    const Recording run = record({"picture", "--out", out});
+    EXPECT_EQ(run.code, 2) << c.out;
+    EXPECT_EQ(run.err, "qjrecord: the output directory \"" + out + "\"" + c.says + "\n");
+    EXPECT_TRUE(run.out.empty()) << "the program ran: " << run.out;
+  }
+  // A link to a folder is a folder.
+  EXPECT_EQ(record({"picture", "--frames", "1", "--out", (dir / "to-folder").string()}).code, 0);
+  EXPECT_TRUE(fs::exists(dir / "folder" / "frame-00001.png"));
+}
+
+// A frame's name held by a FIFO (or a device, a socket, a folder) is not ours to replace,
+// nor is the name the check before the run writes: the run is refused before it starts,
+// and nothing in the folder changes.
+TEST_F(RecorderTest, ANameHeldByAnythingButAFileOrALinkIsRefused) {
+  const struct {
+    const char* name;
+    std::string says;
+  } cases[] = {
+      {"frame-00002.png", "cannot use the output directory: " + (dir / "frame-00002.png").string() +
+                              " is a FIFO; only a regular file is replaced"},
+      {".qjrecord-probe", "cannot write into the output directory \"" + dir.string() +
+                              "\": a FIFO is in its place; only a regular file is replaced"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "frame-00009.png") << "earlier";
+    ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0600), 0);
+    const Recording run = record({"picture", "--frames", "3", "--out", dir});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "qjrecord: " + c.says + "\n");
+    EXPECT_TRUE(run.out.empty());
+    std::vector<std::string> expected = {c.name, "frame-00009.png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(read(dir / "frame-00009.png"), "earlier");
+  }
+}
+
+TEST(FrameFileNames, OnlyTheNamesARunWrites) {
+  for (const char* ours : {"frame-00001.png", "frame-00001.txt", "frame-00001.attr", "frame-123456789.png"})
+    EXPECT_TRUE(isFrameFileName(ours)) << ours;
+  for (const char* theirs : {"frame-0001.png", "frame-00001.png.bak", "frame-00001.PNG", "frame-0000x.txt",
+                             "frame-00001", "xframe-00001.png", "frame--0001.png", ".frame-00001.png.part"})
+    EXPECT_FALSE(isFrameFileName(theirs)) << theirs;
+}
+
+// Names and arguments with control characters are escaped wherever the recorder prints
+// them, and so are the control characters in a program's texts.
+static int escapesProgram() {
+  const Handle window = OpenAppWindow(1, 0, 0, 8, 8, "");
+  OpenScreenInWindow(window, 0, 0, 8, 8, 0, 0, 0);
+  SetWindowCaption(1, "a\tb\x1b[2J\x7f\r\n");
+  return 0;
+}
+
+TEST_F(RecorderTest, ControlCharactersNeverReachTheTerminal) {
+  const std::vector<RegisteredProgram> programs = {{"escapes", escapesProgram}};
+  std::ostringstream out, err;
+  ASSERT_EQ(runRecorder({"escapes"}, programs, out, err), 0) << err.str();
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "caption 1 | a\\tb\\x1b[2J\\x7f\\r\\n");
+
+  fs::create_directories(dir);
+  const std::string forged = (dir / "x\n\x1b[31m").string(), shown = "$'" + dir.string() + "/x\\n\\e[31m'";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"picture", "--input", forged}, "cannot read the script " + shown + ": No such file or directory"},
+      {{"picture", "--desktop-picture", forged}, "--desktop-picture: " + shown + " is not a readable file"},
+      {{"picture", "--animate", forged + "/a.webp"}, "cannot write the animation $'" + dir.string() + "/x\\n\\e[31m/a.webp'"},
+      {{"no\x1b[31m"}, "unknown program $'no\\e[31m'"},
+      {{"picture", "--frames", "\x1b[31m"}, "--frames takes a whole number from 1, not $'\\e[31m'"},
+      {{"picture", "--\x1b[31m"}, "unknown option $'--\\e[31m'"},
+  };
+  for (const auto& c : cases) {
+    const Recording run = record(c.args);
+    EXPECT_EQ(run.code, 2);
+    // on the first line, which no line feed of the name broke
+    const std::string firstLine = run.err.substr(0, run.err.find('\n'));
+    EXPECT_NE(firstLine.find(c.says), std::string::npos) << run.err << "\n  wanted: " << c.says;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  }
+  ::mkdir(forged.c_str(), 0755);
+  ::mkfifo((forged + "/frame-00001.png").c_str(), 0600);
+  const Recording run = record({"picture", "--out", forged});
+  EXPECT_NE(run.err.find(" $'" + dir.string() + "/x\\n\\e[31m/frame-00001.png' is a FIFO"), std::string::npos) << run.err;
 }

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <ostream>
 
-#include "files/latin1_decoder.h"
+#include "core/quoted_names.h"
+#include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
 #include "rules/contest_rules.h"
 
@@ -22,6 +23,8 @@ constexpr const char* kUsage =
     "Checks Quickjolt contest source files against the contest's three size categories,\n"
     "exactly as the validator program does, and prints for each file the report that\n"
     "the validator shows in its box, with a blank line between two reports.\n"
+    "A file name with control characters is printed as the shell's $'...' (\\n, \\t,\n"
+    "\\e, \\xHH), in the reports and the reasons alike.\n"
     "\n"
     "A file must be a regular file of at least 2 bytes; its lines are read as UTF-8.\n"
     "\n"
@@ -29,8 +32,9 @@ constexpr const char* kUsage =
     "  0  every file passed a category\n"
     "  1  a file failed all three categories\n"
     "  2  a file could not be checked (missing, a directory, not a regular file,\n"
-    "     0 or 1 byte, unreadable), or standard output could not be written (a full\n"
-    "     disk, a closed output); the reason is on standard error\n";
+    "     0 or 1 byte, unreadable, or a read error before its end), or standard output\n"
+    "     could not be written (a full disk, a closed output); the reason is on\n"
+    "     standard error\n";
 
 struct Checked {
   ExitCode code = kNotChecked;
@@ -86,6 +90,12 @@ Checked checkFile(const std::string& path) {
     return decoder.feed(bytes, [&](std::string_view chars) { line.feed(chars); });
   };
   while (!check.allCategoriesLost() && !reader.atEnd()) {
+    // Lines that cannot qualify (blank, comment and undecodable lines) are counted in
+    // bulk: most of a large source is usually made of them.
+    if (const std::uint64_t skipped = reader.skipLinesReadingEmpty(';')) {
+      check.addNonQualifyingLines(static_cast<std::int64_t>(skipped));
+      continue;
+    }
     line = contest::LineScan{};
     decoder.reset();
     bool firstPiece = true;
@@ -131,7 +141,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       out << kUsage;
       return sent(out, err) ? kAllPassed : kNotChecked;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      err << "vxcheck: unknown option '" << arg << "'\nTry 'vxcheck --help'.\n";
+      err << "vxcheck: unknown option " << qj::quotedName(arg, '\'') << "\nTry 'vxcheck --help'.\n";
       return kNotChecked;
     } else {
       files.push_back(arg);
@@ -148,7 +158,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const Checked checked = checkFile(path);
     code = std::max(code, static_cast<int>(checked.code));
     if (checked.code == kNotChecked) {
-      err << "vxcheck: " << path << ": " << checked.reason << '\n' << std::flush;
+      err << "vxcheck: " << qj::printableName(path) << ": " << checked.reason << '\n' << std::flush;
       continue;
     }
     errno = 0;

@@ -54,12 +54,14 @@ const QuickjoltPage = (() => {
     const header = document.querySelector("header");
     const screens = new Map();
     let term = null, termWaiting = null, controls = null;
-    // The page picks the seed when the address gives none, so that a recording can be
-    // named after it.
+    // The page picks the seed of a live run when the address gives none, so that a
+    // recording can be named after it.
     const seed = params.has("seed") ? Number(params.get("seed")) >>> 0
                                     : crypto.getRandomValues(new Uint32Array(1))[0];
 
-    const say = text => { status.textContent = text; };
+    // An error stays on the page: nothing said after it replaces it.
+    let failure = null;
+    const say = text => { if (failure === null) status.textContent = text; };
     // desktopmelt's desktop is drawn from the programs' icons: fetched while the program
     // itself loads.
     const galleryPictures = Promise.all((options.gallery || []).map(name => new Promise(resolve => {
@@ -77,18 +79,32 @@ const QuickjoltPage = (() => {
     window.qjEnded = null;
 
     const qj = {
-      virtualClock: params.get("clock") === "virtual",
-      seed,
-      captureAt: params.has("capture") ? Number(params.get("capture")) : 0,
+      // The program reads the page's options itself and checks them by the recorder's rules.
+      captureAt: 0,  // set by the program from ?capture=
 
-      parameter(name) { return params.get(name) || ""; },
+      parameter(name) {
+        if (name === "seed" && !params.has("seed") && params.get("clock") !== "virtual") return String(seed);
+        return params.get(name);
+      },
       resumed() { resumedAt = performance.now(); },
-      say,
 
       // A frame of a run as recorded (?clock=virtual), numbered as the recorder numbers it.
       showRecorded(number, rgba, width, height) {
         if (!screens.has(0)) qj.openScreen(0, width, height, true, name);
         qj.show(0, rgba, width, height, number);
+      },
+
+      // Why the program stopped, or could not start: it stays under the page's header.
+      failed(text) {
+        if (failure === null) {
+          say("error");
+          status.classList.add("error");
+          failure = document.createElement("p");
+          failure.className = "failure";
+          failure.setAttribute("role", "alert");
+          stage.before(failure);
+        }
+        failure.textContent = text;
       },
 
       ended(code) {
@@ -481,7 +497,7 @@ const QuickjoltPage = (() => {
       qj,
       print: text => console.log(text),
       printErr: text => console.error(text),
-      onAbort: what => { window.qjEnded = -1; say("stopped: " + what); },
+      onAbort: what => { qj.failed("stopped: " + what); window.qjEnded = -1; },
     };
     const script = document.createElement("script");
     script.src = name + ".js";

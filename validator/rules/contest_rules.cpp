@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/quoted_names.h"
 #include "rules/strip_passes.h"
 
 namespace contest {
@@ -98,17 +99,19 @@ void LineScan::feed(std::string_view chars) {
   if (separatorLeft_) return;
 
   // Sixty-four characters at a time, without a branch for each of the four.
-  PassState state{inDoubleQuotes_, inApostrophes_, inComment_};
+  if (end - p >= 64) {
+    PassState state{inDoubleQuotes_, inApostrophes_, inComment_};
 #if defined(CONTEST_RULES_AVX2)
-  separatorLeft_ = kAvx2 ? separatorLeftInBlocksAvx2(p, end, state)
-                         : separatorLeftInBlocks(p, end, state);
+    separatorLeft_ = kAvx2 ? separatorLeftInBlocksAvx2(p, end, state)
+                           : separatorLeftInBlocks(p, end, state);
 #else
-  separatorLeft_ = separatorLeftInBlocks(p, end, state);
+    separatorLeft_ = separatorLeftInBlocks(p, end, state);
 #endif
-  inDoubleQuotes_ = state.inQuotes;
-  inApostrophes_ = state.inApostrophes;
-  inComment_ = state.inComment;
-  if (separatorLeft_) return;
+    inDoubleQuotes_ = state.inQuotes;
+    inApostrophes_ = state.inApostrophes;
+    inComment_ = state.inComment;
+    if (separatorLeft_) return;
+  }
   for (; p < end; ++p) {
     const char c = *p;
     if (c == '"' || c == '\'' || c == ';' || c == ':') {
@@ -154,7 +157,7 @@ std::string SourceCheck::report(std::string_view sourcePath, char lineBreak) con
   const std::string br(1, lineBreak);
   const std::string twoBr(2, lineBreak);
   std::string text;
-  text.append(sourcePath).append(twoBr).append(v.text).append(twoBr);
+  text.append(qj::printableName(sourcePath)).append(twoBr).append(v.text).append(twoBr);
   text.append("Lines: ").append(std::to_string(figures_.linesRead)).append(br);
   text.append("Qualifying lines: ").append(std::to_string(figures_.qualifyingLines)).append(br);
   text.append("Longest line: ").append(std::to_string(figures_.longestLineNumber));
@@ -162,6 +165,13 @@ std::string SourceCheck::report(std::string_view sourcePath, char lineBreak) con
   text.append(br);
   text.append("Length: ").append(std::to_string(figures_.totalLength)).append(" characters");
   text.append(twoBr).append(v.explanation);
+  return text;
+}
+
+std::string unreadReport(std::string_view sourcePath, char lineBreak) {
+  const std::string twoBr(2, lineBreak);
+  std::string text = qj::printableName(sourcePath);
+  text.append(twoBr).append(kUnreadVerdict).append(twoBr).append(kUnreadExplanation);
   return text;
 }
 

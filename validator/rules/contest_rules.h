@@ -71,6 +71,8 @@ class SourceCheck {
   void addLine(const LineScan& line);
   // The same for a line already in memory.
   void addWorkingLine(std::string_view workingLine);
+  // Counts `count` more lines read that are each empty or a comment line.
+  void addNonQualifyingLines(std::int64_t count) { figures_.linesRead += count; }
 
   bool categoryOne() const { return categoryOne_; }
   bool categoryTwo() const { return categoryTwo_; }
@@ -80,7 +82,8 @@ class SourceCheck {
 
   const Figures& figures() const { return figures_; }
   Verdict verdict() const;
-  // The report of the message box, its lines parted by `lineBreak`.
+  // The report of the message box, its lines parted by `lineBreak`. A path with control
+  // characters in it is written as the shell's $'...', so that it cannot forge lines.
   std::string report(std::string_view sourcePath, char lineBreak = '\r') const;
 
  private:
@@ -89,5 +92,12 @@ class SourceCheck {
   bool categoryTwo_ = true;
   bool categoryThree_ = true;
 };
+
+// A file that could not be read to its end has no verdict, since the rest could change
+// it: its box says so, with the error icon.
+inline constexpr std::string_view kUnreadVerdict = "FILE COULD NOT BE READ.";
+inline constexpr std::string_view kUnreadExplanation =
+    "A read error stopped the check before the end of the file.";
+std::string unreadReport(std::string_view sourcePath, char lineBreak = '\r');
 
 }  // namespace contest

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "device/dialog_device.h"
+#include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
 
 namespace qj {

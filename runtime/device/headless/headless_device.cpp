@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/runtime_state.h"
+#include "device/run_harness.h"
 
 namespace qj {
 
@@ -78,7 +78,7 @@ bool HeadlessDevice::openWindow(int id, const WindowRequest& request) {
   if (request.fullScreen) {
     w.request.x = 0;
     w.request.y = 0;
-  } else if (request.flags & 1u) {
+  } else if (request.style.centred) {
     w.request.x = (options_.desktop.width - request.width) / 2;
     w.request.y = (options_.desktop.height - request.height) / 2;
   }
@@ -122,13 +122,23 @@ void HeadlessDevice::noteCursor(bool shown) {
 void HeadlessDevice::noteOutput(const std::string& line) {
   std::string escaped;
   escaped.reserve(line.size());
+  // One line each, and nothing that would drive a terminal.
+  static const char kHex[] = "0123456789abcdef";
   for (char c : line) {
-    if (c == '\r')
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
       escaped += "\\r";
-    else if (c == '\n')
+    } else if (c == '\n') {
       escaped += "\\n";
-    else
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
+    } else {
       escaped += c;
+    }
   }
   result_.output.push_back(std::move(escaped));
 }
@@ -150,7 +160,7 @@ bool HeadlessDevice::windowOuterPosition(int id, int& x, int& y) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return false;
   const WindowRequest& r = it->second.request;
-  const bool framed = !r.fullScreen && !(r.flags & 0x80000000u);
+  const bool framed = !r.fullScreen && !r.style.borderless;
   x = r.x - (framed ? options_.frameLeft : 0);
   y = r.y - (framed ? options_.frameTop : 0);
   return true;
@@ -170,10 +180,7 @@ bool HeadlessDevice::warpCursor(int desktopX, int desktopY) {
 // Script keys are the desktop's keys: they reach the program whichever window has the focus.
 bool HeadlessDevice::virtualKeyDownAnywhere(int virtualKey) {
   noteActivity();
-  if (virtualKey < 0 || virtualKey >= 256) return false;
-  const bool pressed = virtualDown_[virtualKey] || pressedSinceQuery_[virtualKey];
-  pressedSinceQuery_[virtualKey] = false;
-  return pressed;
+  return keys_.takeVirtualKeyDownOrPressed(virtualKey);
 }
 
 bool HeadlessDevice::readDesktop(int x, int y, Surface& into) {
@@ -219,16 +226,15 @@ WindowEvent HeadlessDevice::nextEvent(bool wait) {
 
 bool HeadlessDevice::scanCodeDown(int scanCode) {
   noteActivity();
-  return scanCode >= 0 && scanCode < 256 && scanDown_[scanCode];
+  return keys_.scanCodeDown(scanCode);
 }
+
+bool HeadlessDevice::takeScanCodePress(int scanCode) { return keys_.takeScanCodePress(scanCode); }
 
 bool HeadlessDevice::virtualKeyDown(int virtualKey) {
   noteActivity();
-  return virtualKey >= 0 && virtualKey < 256 && virtualDown_[virtualKey];
+  return keys_.virtualKeyDown(virtualKey);
 }
-
-ConsoleDevice& HeadlessDevice::console() { return *console_; }
-DialogDevice& HeadlessDevice::dialogs() { return *dialogs_; }
 
 void HeadlessDevice::consolePause() {
   noteActivity();
@@ -271,7 +277,7 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::KeyDown:
       case ScriptEvent::KeyUp: {
         const bool down = e.kind == ScriptEvent::KeyDown;
-        if (!down && scanDown_[e.scanCode & 0xFF]) noteReleased(e.typed);
+        if (!down && held_.count(e.scanCode)) noteReleased(e.typed);
         setKey(e.scanCode, e.virtualKey, down);
         if (down && e.virtualKey == 13) typed_.push_back('\r');
         if (down && e.virtualKey == 8) typed_.push_back('\b');
@@ -284,6 +290,12 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
       case ScriptEvent::FocusOff:
       case ScriptEvent::FocusOn:
         appFocused_ = e.kind == ScriptEvent::FocusOn;
+        // Keys read up in the background; with the focus back, the window system tells
+        // of the keys still held as going down.
+        if (appFocused_)
+          for (const auto& [scanCode, virtualKey] : held_) keys_.noteKey(scanCode, virtualKey, true);
+        else
+          keys_.loseFocus();
         events_.push_back(kEventActivate);
         break;
       case ScriptEvent::Close: events_.push_back(kEventClose); break;
@@ -297,7 +309,7 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
         for (char c : e.text) typed_.push_back(c);
         // Each typed character is a key pressed and released (Return gives none).
         for (char c : e.text)
-          if (c != '\r' && c != '\b') releasedText_.push_back(c);
+          if (c != '\r' && c != '\b') keys_.addReleasedText(std::string_view(&c, 1));
         if (e.kind == ScriptEvent::Line) typed_.push_back('\r');
         events_.push_back(WindowEvent(kEventChar, e.text));
         break;
@@ -309,13 +321,13 @@ void HeadlessDevice::applyEventsOfFrame(int frame) {
 
 // TypedText's characters: those of printing keys (Return, Backspace and Tab give none).
 void HeadlessDevice::noteReleased(char typed) {
-  if (static_cast<unsigned char>(typed) >= 32) releasedText_.push_back(typed);
+  if (static_cast<unsigned char>(typed) >= 32) keys_.addReleasedText(std::string_view(&typed, 1));
 }
 
 void HeadlessDevice::setKey(int scanCode, int virtualKey, bool down) {
-  scanDown_[scanCode & 0xFF] = down;
-  virtualDown_[virtualKey & 0xFF] = down;
-  if (down) pressedSinceQuery_[virtualKey & 0xFF] = true;
+  if (down) held_[scanCode] = virtualKey;
+  else held_.erase(scanCode);
+  keys_.noteKey(scanCode, virtualKey, down);
   events_.push_back(down ? kEventKeyDown : kEventKeyUp);
 }
 
@@ -355,17 +367,10 @@ void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* c
 
 HeadlessResult runHeadless(int (*entry)(), HeadlessOptions options) {
   HeadlessDevice headless(std::move(options));
-  setDevice(&headless);
-  startRuntime(headless.options().seed);
+  const RunEnd end = runWith(headless.roles(), headless.options().seed, entry);
   HeadlessResult& result = headless.result();
-  try {
-    result.exitCode = entry();
-  } catch (const ProgramEnded& ended) {
-    result.exitCode = ended.code;
-    result.stopped = ended.stopped;
-  }
-  stopRuntime();
-  setDevice(nullptr);
+  result.exitCode = end.code;
+  result.stopped = end.stopped;
   return std::move(result);
 }
 

@@ -8,7 +8,6 @@
 // and a program reading the clock in a busy loop sees a millisecond pass every 1000 reads.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/common/key_state.h"
 #include "device/device.h"
 #include "device/headless/headless_console.h"
 #include "device/headless/script.h"
@@ -47,7 +47,7 @@ struct HeadlessOptions {
   std::uint64_t maxQuietMicros = 0;
   bool hasDisplay = true;
   bool hasConsole = true;
-  std::set<std::string, std::less<>> failingOperations;  // contract names ("MakeSprite")
+  std::set<FailingOperation> failingOperations;
   Surface desktopPicture;  // what a desktop capture reads; empty: the fixed pattern
   std::optional<std::uint32_t> startTick;  // the tick count at the start; empty: 10000
   // The window manager's frame of a window that is neither borderless nor a full screen:
@@ -65,49 +65,58 @@ struct HeadlessResult {
   std::vector<std::uint64_t> frameMicros;  // real time per frame in program and runtime
   std::vector<std::string> messages;       // "TITLE | TEXT | FLAGS" of every message box
   // What the recorder prints, in order: "message TITLE | TEXT | FLAGS",
-  // "caption WINDOW | TEXT", "cursor shown" / "cursor hidden" (\r and \n written out).
+  // "caption WINDOW | TEXT", "cursor shown" / "cursor hidden" (\r, \n and \t written out,
+  // other control characters as \xHH).
   std::vector<std::string> output;
 };
 
-class HeadlessDevice final : public Device {
+// The clock, the display and the run's hooks in one, with the console and the dialogs
+// beside them.
+class HeadlessDevice final : public ClockDevice, public DisplayDevice, public RunHooks {
  public:
   explicit HeadlessDevice(HeadlessOptions options);
   ~HeadlessDevice() override;
 
+  Devices roles() { return {this, this, console_.get(), dialogs_.get(), this}; }
+
+  // ---- The clock ----
   std::uint64_t nowMicros() override;
   std::uint32_t tickCount() override;
   void sleepMicros(std::uint64_t micros) override;
-  void waitForRetrace(int id) override;
+  void yieldSlice() override { sleepMicros(0); }
+  bool raiseProcessPriority() override { return false; }  // a process of another's
 
+  // ---- The display ----
   std::optional<DesktopMode> desktop() override;
   bool openWindow(int id, const WindowRequest& request) override;
   void closeWindow(int id) override;
   void setCaption(int id, const std::string& title) override;
   void showPixels(int id, const Surface& pixels) override;
-  void presentHidden(int) override { recordFrame(nullptr, nullptr); }
+  std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
+  void waitForRetrace(int id) override;
   bool windowHasFocus(int id) override;
   bool windowPosition(int id, int& x, int& y) override;
-  bool mousePosition(int id, int& x, int& y) override;
+  bool windowOuterPosition(int id, int& x, int& y) override;
 
   WindowEvent nextEvent(bool wait) override;
   void pumpInput() override {}
   bool scanCodeDown(int scanCode) override;
+  bool takeScanCodePress(int scanCode) override;
   bool virtualKeyDown(int virtualKey) override;
-  std::string takeReleasedText() override { return std::exchange(releasedText_, {}); }
+  bool virtualKeyDownAnywhere(int virtualKey) override;
+  std::string takeReleasedText() override { return keys_.takeReleasedText(); }
 
-  bool windowOuterPosition(int id, int& x, int& y) override;
+  bool mousePosition(int id, int& x, int& y) override;
   void setCursorShown(bool shown) override { noteCursor(shown); }
   bool warpCursor(int desktopX, int desktopY) override;
-  bool virtualKeyDownAnywhere(int virtualKey) override;
   bool readDesktop(int x, int y, Surface& into) override;
-  void yieldSlice() override { sleepMicros(0); }
 
-  int screenRowPadding() override { return options_.rowPadding; }
-  bool failsOperation(std::string_view name) override {
-    return options_.failingOperations.find(name) != options_.failingOperations.end();
+  // ---- The run's hooks ----
+  bool failsOperation(FailingOperation operation) override {
+    return options_.failingOperations.count(operation) != 0;
   }
-  ConsoleDevice& console() override;
-  DialogDevice& dialogs() override;
+  int screenRowPadding() override { return options_.rowPadding; }
+  void presentHidden(int) override { recordFrame(nullptr, nullptr); }
   void consolePause() override;
 
   // ---- For the headless parts of the console and dialogs, and for tests ----
@@ -160,16 +169,14 @@ class HeadlessDevice final : public Device {
   std::size_t nextScript_ = 0;
   std::map<int, Window> windows_;
   int lastWindow_ = -1;
-  std::array<bool, 256> scanDown_{};
-  std::array<bool, 256> virtualDown_{};
+  KeyState keys_;
+  std::map<int, int> held_;  // the script's keys down, scan code to virtual-key code
   int mouseX_ = -1, mouseY_ = -1;  // client pixels of the last window opened
-  std::array<bool, 256> pressedSinceQuery_{};
   std::deque<WindowEvent> events_;
   std::vector<ScriptEvent> tapped_;  // keys a tap holds until the frame ends
   bool appFocused_ = true;           // the script's "focus off" / "focus on"
   bool cursorShown_ = true;
   std::deque<char> typed_;
-  std::string releasedText_;  // the characters of keys released, for TypedText
   std::deque<std::string> dialogAnswers_;
   std::unique_ptr<HeadlessConsole> console_;
   std::unique_ptr<DialogDevice> dialogs_;

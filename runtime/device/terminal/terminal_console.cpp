@@ -20,9 +20,10 @@
 #include <deque>
 #include <optional>
 
-#include "device/console_device.h"
-#include "device/terminal/terminal_view.h"
+#include "device/common/latin1_decoder.h"
 #include "device/device.h"
+#include "device/terminal/terminal_console.h"
+#include "device/terminal/terminal_view.h"
 
 namespace qj {
 
@@ -200,6 +201,9 @@ class TerminalConsole final : public ConsoleDevice {
     view_.reset();
   }
 
+  // What the terminal shows is unknown at first: the first present sends the whole grid.
+  void startFrom(const ConsoleSnapshot&) override {}
+
   void setGridMode(bool grid) override {
     if (grid == grid_) return;
     if (grid && !view_->caps().canPlaceCursor()) cannotShowGrid();
@@ -276,7 +280,8 @@ class TerminalConsole final : public ConsoleDevice {
       }
       if (b < 0x20) continue;
       if (b < 0x80) return static_cast<char>(b);
-      if (const int c = latin1Of(b); c >= 0) return static_cast<char>(c);
+      // (The C1 controls 0x80..0x9F are no more typed text than the C0 ones.)
+      if (const int c = latin1Of(b); c >= 0xA0) return static_cast<char>(c);
     }
   }
 
@@ -290,7 +295,7 @@ class TerminalConsole final : public ConsoleDevice {
       while (!pending_.empty()) {
         const unsigned char b = take();
         if (b == '\n' || b == '\r') {
-          line = fromUtf8(bytes);
+          line = utf8_ ? latin1OfTypedText(bytes, '?') : bytes;
           return true;
         }
         bytes.push_back(static_cast<char>(b));
@@ -299,7 +304,7 @@ class TerminalConsole final : public ConsoleDevice {
         // End of input (Ctrl+D): what was typed counts as the line; with nothing typed
         // no line can ever come.
         if (bytes.empty()) endProgram(0);
-        line = fromUtf8(bytes);
+        line = utf8_ ? latin1OfTypedText(bytes, '?') : bytes;
         return true;
       }
     }
@@ -459,33 +464,17 @@ class TerminalConsole final : public ConsoleDevice {
     }
   }
 
-  // A character typed in UTF-8: its Latin-1 byte, or -1 when it has none.
+  // A character typed in UTF-8 from its first byte: its Latin-1 byte, or -1 when it has
+  // none. A byte that does not continue the sequence is left for the next key.
   int latin1Of(unsigned char lead) {
-    int need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     if (!utf8_) return lead;
-    if (need == 0) return -1;
-    int code = lead & (0x3F >> need);
-    while (need-- > 0) {
-      if (!more(kSequenceWaitMs) || (pending_.front() & 0xC0) != 0x80) return -1;
-      code = (code << 6) | (take() & 0x3F);
+    Latin1Decoder decoder;
+    int c = decoder.push(lead);
+    while (c == Latin1Decoder::kMore) {
+      if (!more(kSequenceWaitMs) || !Latin1Decoder::continues(pending_.front())) return -1;
+      c = decoder.push(take());
     }
-    return code >= 0xA0 && code <= 0xFF ? code : -1;
-  }
-
-  std::string fromUtf8(const std::string& bytes) {
-    if (!utf8_) return bytes;
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const unsigned char b = static_cast<unsigned char>(bytes[i]);
-      if (b < 0x80) {
-        out.push_back(static_cast<char>(b));
-      } else if ((b == 0xC2 || b == 0xC3) && i + 1 < bytes.size()) {
-        out.push_back(static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F)));
-      } else if (b >= 0xC0) {
-        out.push_back('?');
-      }
-    }
-    return out;
+    return c;
   }
 
   std::optional<TerminalView> view_;

@@ -36,6 +36,9 @@ class WebConsole final : public ConsoleDevice {
     qj_page_close_terminal();
   }
 
+  // What the terminal shows is unknown at first: the first present sends the whole grid.
+  void startFrom(const ConsoleSnapshot&) override {}
+
   void setGridMode(bool grid) override {
     grid_ = grid;
     view_.invalidate();

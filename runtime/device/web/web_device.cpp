@@ -4,15 +4,10 @@
 // does on the desktop: every wait hands the page back to the browser (Asyncify) until
 // the next animation frame or the end of the pause.
 #include "device/web/web_device.h"
-#include "device/real_device.h"
+#include "device/web/web_backend.h"
 
 #include <emscripten.h>
 
-#include <array>
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <cstring>
@@ -20,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "device/console_device.h"
-#include "device/dialog_device.h"
+#include "device/common/key_state.h"
+#include "device/web/page_options.h"
 #include "device/web/web_page.h"
 
 namespace qj {
@@ -35,30 +30,13 @@ constexpr std::uint64_t kMostOfAFrame = 10'000;
 
 // What the page has told the program, filled by the page's calls below.
 struct PageInput {
-  std::array<bool, 256> scanDown{};
-  std::array<bool, 256> virtualDown{};
-  std::array<bool, 256> scanPressed{};     // went down since the program last asked
-  std::array<bool, 256> virtualPressed{};  // the same, for GetAsyncKeyState
-  std::string releasedText;                // for TypedText
+  KeyState keys;
   std::deque<WindowEvent> events;
   std::deque<char> terminalBytes;
   int mouseX = -1, mouseY = -1;
   bool focused = true;
 };
 PageInput page;
-
-std::optional<std::uint32_t> seedOfPage() {
-  const double seed = qj_page_seed();
-  if (seed < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(seed);
-}
-
-std::string pageParameter(const char* name) {
-  char* value = qj_page_parameter(name);
-  std::string text = value ? value : "";
-  std::free(value);
-  return text;
-}
 
 // The canvas's bytes R, G, B, A (little-endian 0xAABBGGRR) of a picture.
 void canvasBytesOf(const Surface& pixels, std::vector<std::uint32_t>& rgba) {
@@ -81,9 +59,9 @@ void canvasBytesOf(const Surface& pixels, std::vector<std::uint32_t>& rgba) {
   }
 }
 
-class WebDevice final : public Device {
+// The page's clock and display.
+class WebDevice final : public ClockDevice, public DisplayDevice {
  public:
-  WebDevice() : console_(makeWebConsole()), dialogs_(makeWebDialogs()) {}
 
   // ---- Time ----
   std::uint64_t nowMicros() override {
@@ -115,9 +93,8 @@ class WebDevice final : public Device {
     animationFrameAt_ = nowMicros();
   }
 
-  void programEnded(int code) override { qj_page_ended(code); }
-
-  std::optional<std::uint32_t> chosenSeed() override { return seedOfPage(); }
+  void yieldSlice() override { keepPageAlive(); }
+  bool raiseProcessPriority() override { return false; }  // the browser's to give
 
   // ---- Desktop and windows ----
   std::optional<DesktopMode> desktop() override { return kPageDesktop; }
@@ -134,6 +111,8 @@ class WebDevice final : public Device {
   void setCaption(int id, const std::string& title) override {
     if (windows_.count(id)) qj_page_set_caption(id, title.c_str());
   }
+  // The canvas takes a copy of every picture: the page reads no memory of ours in place.
+  std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
 
   void showPixels(int id, const Surface& pixels) override {
     if (!windows_.count(id)) return;
@@ -151,6 +130,8 @@ class WebDevice final : public Device {
     y = it->second.y;
     return true;
   }
+  // The page's screens have no frame of a window manager around them.
+  bool windowOuterPosition(int id, int& x, int& y) override { return windowPosition(id, x, y); }
   bool mousePosition(int id, int& x, int& y) override {
     auto it = windows_.find(id);
     if (it == windows_.end() || page.mouseX < 0 || page.mouseY < 0) return false;
@@ -170,25 +151,16 @@ class WebDevice final : public Device {
     return event;
   }
   void pumpInput() override { keepPageAlive(); }
-  bool scanCodeDown(int scanCode) override {
-    return scanCode > 0 && scanCode < 256 && page.scanDown[scanCode];
-  }
-  bool takeScanCodePress(int scanCode) override {
-    if (scanCode <= 0 || scanCode >= 256) return false;
-    return std::exchange(page.scanPressed[scanCode], false);
-  }
-  bool virtualKeyDown(int virtualKey) override {
-    return virtualKey > 0 && virtualKey < 256 && page.virtualDown[virtualKey];
-  }
-  bool virtualKeyDownAnywhere(int virtualKey) override {
-    if (virtualKey <= 0 || virtualKey >= 256) return false;
-    const bool pressed = std::exchange(page.virtualPressed[virtualKey], false);
-    return page.virtualDown[virtualKey] || pressed;
-  }
-  std::string takeReleasedText() override { return std::exchange(page.releasedText, {}); }
+  bool scanCodeDown(int scanCode) override { return page.keys.scanCodeDown(scanCode); }
+  bool takeScanCodePress(int scanCode) override { return page.keys.takeScanCodePress(scanCode); }
+  bool virtualKeyDown(int virtualKey) override { return page.keys.virtualKeyDown(virtualKey); }
+  // The page sees only its own keys.
+  bool virtualKeyDownAnywhere(int virtualKey) override { return page.keys.takeVirtualKeyDownOrPressed(virtualKey); }
+  std::string takeReleasedText() override { return page.keys.takeReleasedText(); }
 
   void setCursorShown(bool shown) override { qj_page_show_cursor(shown ? 1 : 0); }
-  void yieldSlice() override { keepPageAlive(); }
+  // A page may not move the pointer.
+  bool warpCursor(int, int) override { return false; }
 
   // The page is the desktop: a capture reads the page's picture of it (see the page's
   // script); under the virtual clock the fixed pattern the recorder shows, so that the two
@@ -214,39 +186,39 @@ class WebDevice final : public Device {
     return true;
   }
 
-  ConsoleDevice& console() override { return *console_; }
-  DialogDevice& dialogs() override { return *dialogs_; }
-
  private:
   std::uint64_t animationFrameAt_ = 0;
   bool frameWaited_ = false;  // a pause ended with an animation frame no picture has used
   std::map<int, WindowRequest> windows_;
   std::vector<std::uint32_t> rgba_;
-  std::unique_ptr<ConsoleDevice> console_;
-  std::unique_ptr<DialogDevice> dialogs_;
 };
+
+class WebBackend final : public Backend {
+ public:
+  Devices roles() override { return {&device_, &device_, console_.get(), dialogs_.get(), nullptr}; }
+  // The page's options were checked before the program started.
+  std::optional<std::uint32_t> chosenSeed() override {
+    PageOptions options;
+    std::string error;
+    return readPageOptions(options, error) ? options.seed : std::nullopt;
+  }
+  void programEnded(int code) override { qj_page_ended(code); }
+
+ private:
+  WebDevice device_;
+  std::unique_ptr<ConsoleDevice> console_ = makeWebConsole();
+  std::unique_ptr<DialogDevice> dialogs_ = makeWebDialogs();
+};
+
+bool pageIsThere() { return true; }
+std::unique_ptr<Backend> makeWebBackend() { return std::make_unique<WebBackend>(); }
 
 }  // namespace
 
-std::unique_ptr<Device> makeRealDevice() { return std::make_unique<WebDevice>(); }
+constinit const BackendRow kWebBackend{"web", pageIsThere, makeWebBackend};
 
 // ---- The page's input ----
 std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
-
-std::optional<VirtualRun> virtualRunOfPage() {
-  if (qj_page_virtual_clock() == 0) return std::nullopt;
-  VirtualRun run;
-  run.seed = seedOfPage();
-  run.script = pageParameter("script");
-  const std::string frames = pageParameter("frames");
-  if (!frames.empty()) run.maxFrames = std::max(0, std::atoi(frames.c_str()));
-  const std::string desktop = pageParameter("desktop");
-  int w = 0, h = 0, d = 0;
-  if (std::sscanf(desktop.c_str(), "%dx%dx%d", &w, &h, &d) == 3 && w > 0 && h > 0 &&
-      (d == 15 || d == 16 || d == 24 || d == 32))
-    run.desktop = DesktopMode{w, h, d, 60};
-  return run;
-}
 
 void showRecordedFrame(int number, const Surface& pixels) {
   static std::vector<std::uint32_t> rgba;
@@ -255,7 +227,7 @@ void showRecordedFrame(int number, const Surface& pixels) {
   emscripten_sleep(0);  // every frame is handed to the page, so it can be looked at
 }
 
-void pageSays(const std::string& text) { qj_page_say(text.c_str()); }
+void pageFailed(const std::string& text) { qj_page_failed(text.c_str()); }
 void pageEnded(int code) { qj_page_ended(code); }
 
 // A program that never waits (it draws as fast as it can) would keep the page from ever
@@ -273,20 +245,13 @@ void keepPageAlive() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void qj_web_key(int scanCode, int virtualKey, int down) {
-  if (scanCode > 0 && scanCode < 256) {
-    qj::page.scanDown[scanCode] = down != 0;
-    if (down) qj::page.scanPressed[scanCode] = true;  // a tap between two snapshots counts
-  }
-  if (virtualKey > 0 && virtualKey < 256) {
-    qj::page.virtualDown[virtualKey] = down != 0;
-    if (down) qj::page.virtualPressed[virtualKey] = true;
-  }
+  qj::page.keys.noteKey(scanCode, virtualKey, down != 0);
   qj::page.events.push_back(down ? qj::kEventKeyDown : qj::kEventKeyUp);
 }
 
 // A key's character: typed when it goes down, counted by TypedText when it comes up.
 EMSCRIPTEN_KEEPALIVE void qj_web_text(const char* latin1, int released) {
-  if (released) qj::page.releasedText += latin1;
+  if (released) qj::page.keys.addReleasedText(latin1);
   else qj::page.events.push_back(qj::WindowEvent(qj::kEventChar, latin1));
 }
 
@@ -298,10 +263,7 @@ EMSCRIPTEN_KEEPALIVE void qj_web_mouse(int x, int y) {
 
 EMSCRIPTEN_KEEPALIVE void qj_web_focus(int focused) {
   qj::page.focused = focused != 0;
-  if (!focused) {  // keys read up in the background
-    qj::page.scanDown.fill(false);
-    qj::page.virtualDown.fill(false);
-  }
+  if (!focused) qj::page.keys.loseFocus();  // keys read up in the background
   qj::page.events.push_back(qj::kEventActivate);
 }
 

@@ -19,17 +19,11 @@ std::unique_ptr<ConsoleDevice> makeWebConsole();
 std::unique_ptr<DialogDevice> makeWebDialogs();
 // The bytes the page's terminal has sent (keys typed into it), oldest first.
 std::deque<char>& pageTerminalBytes();
-// A page opened with ?clock=virtual asks for a run as the recorder makes it.
-struct VirtualRun {
-  std::optional<std::uint32_t> seed;
-  DesktopMode desktop{1280, 1024, 32, 60};
-  int maxFrames = 0;
-  std::string script;
-};
-std::optional<VirtualRun> virtualRunOfPage();
-// Such a run's frames, numbered as the recorder numbers them, on the page's screen.
+// A run as the recorder makes it (?clock=virtual): its frames, numbered as the recorder
+// numbers them, on the page's screen.
 void showRecordedFrame(int number, const Surface& pixels);
-void pageSays(const std::string& text);
+// What stopped the program (or kept it from starting); it stays on the page.
+void pageFailed(const std::string& text);
 void pageEnded(int code);
 
 // Lets the page paint and take input if the program has not waited for a while.

@@ -4,21 +4,20 @@
 
 #include <emscripten.h>
 
-EM_JS(int, qj_page_virtual_clock, (), { return Module.qj.virtualClock ? 1 : 0; });
-
 EM_JS(void, qj_page_ended, (int code), { Module.qj.ended(code); });
-
-EM_JS(double, qj_page_seed, (), { return Module.qj.seed; });
 
 EM_JS(char*, qj_page_parameter, (const char* name), {
   const value = Module.qj.parameter(UTF8ToString(name));
+  if (value === null) return 0;
   const size = lengthBytesUTF8(value) + 1;
   const out = _malloc(size);
   stringToUTF8(value, out, size);
   return out;
 });
 
-EM_JS(void, qj_page_say, (const char* text), { Module.qj.say(UTF8ToString(text)); });
+EM_JS(void, qj_page_capture_at, (int number), { Module.qj.captureAt = number; });
+
+EM_JS(void, qj_page_failed, (const char* text), { Module.qj.failed(UTF8ToString(text)); });
 
 EM_ASYNC_JS(void, qj_page_next_animation_frame, (), {
   await new Promise(resolve => requestAnimationFrame(() => resolve()));

@@ -10,10 +10,9 @@
 #define QJ_PAGE_WAITS(name) EM_IMPORT(__asyncjs__##name)
 
 extern "C" {
-int qj_page_virtual_clock();
-double qj_page_seed();  // the page's ?seed=S, or -1
-char* qj_page_parameter(const char* name);  // the page's ?NAME=VALUE (malloc'd), "" if none
-void qj_page_say(const char* text);         // the page's status line
+char* qj_page_parameter(const char* name);  // the page's ?NAME=VALUE (malloc'd), null if none
+void qj_page_capture_at(int number);        // the frame the page keeps for a comparison
+void qj_page_failed(const char* text);      // an error that stays on the page
 void qj_page_ended(int code);
 void qj_page_next_animation_frame() QJ_PAGE_WAITS(qj_page_next_animation_frame);
 void qj_page_open_screen(int id, int width, int height, int fullScreen, const char* title);

@@ -252,6 +252,9 @@ std::string ReadTextLine(int file, int format = 0);
 // where ReadTextLine gives an empty line.
 bool ReadTextLineInParts(int file, int format, const std::function<bool(std::string_view)>& piece);
 int AtEndOfFile(int file);           // nonzero when no further byte can be read
+// Nonzero when reading the file failed (an I/O error): it then reads as ended, though
+// the rest of it was never read.
+int FileReadFailed(int file);
 void CloseFileHandle(int file);
 
 // ---- Dialogs --------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "device/sdl/frame_scaler.h"
+#include "device/common/frame_scaler.h"
 
 using qj::FrameScaler;
 using qj::PictureRect;

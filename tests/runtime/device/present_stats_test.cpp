@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "core/surface.h"
-#include "device/sdl/present_stats.h"
+#include "device/common/present_stats.h"
 
 TEST(DurationHistogram, MedianAndP99WithinABucket) {
   qj::DurationHistogram h;

@@ -168,7 +168,7 @@ TEST(PlaceBlit, SourceRectangleClipsOnBothSurfaces) {
     qj::runBlit(qj::placeBlit(dest, c.x, c.y, source, c.from, BlitMode::Copy));
     for (int y = 0; y < dest.height; ++y)
       for (int x = 0; x < dest.width; ++x) {
-        const std::int64_t sx = c.from.x + (x - c.x), sy = c.from.y + (y - c.y);
+        const std::int64_t sx = c.from.x + (std::int64_t(x) - c.x), sy = c.from.y + (std::int64_t(y) - c.y);
         const bool inFrom = sx >= c.from.x && sx < c.from.x + c.from.width &&
                             sy >= c.from.y && sy < c.from.y + c.from.height;
         const bool onSource = sx >= 0 && sx < 10 && sy >= 0 && sy < 8;

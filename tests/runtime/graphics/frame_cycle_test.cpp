@@ -1,7 +1,17 @@
-// Presenting frames: pacing by the frame rate and the retrace on the virtual clock.
+// Presenting frames: pacing by the frame rate and the retrace on the virtual clock; the
+// clear of a frame.
 #include <algorithm>
+#include <vector>
 
+#include "graphics/graphics_state.h"
 #include "headless_test.h"
+
+namespace {
+
+// A box across the whole width of the 64-pixel screens below.
+void bands(int y, int height, int colour) { FillBox(0, y, 64, height, colour); }
+
+}  // namespace
 
 class FrameCycleTest : public HeadlessTest {
  protected:
@@ -216,4 +226,48 @@ TEST_F(FramePacingTest, APresentMoreThanAPeriodLateStartsTheDeadlinesAgain) {
   PresentFrame(0);
   EXPECT_NEAR(static_cast<double>(headless->nowMicros() - late), static_cast<double>(period), 5)
       << "and the next one a period later, not at once to catch up";
+}
+
+// ClearFrame is written when the pixels are next reached, and boxes across the whole
+// width take their rows over it: every sequence must leave exactly the pixels of a clear
+// written at once (forced here by a ReadPixel right after it), padding bytes included.
+TEST_F(FrameCycleTest, ADeferredClearLeavesThePixelsOfAClearWrittenAtOnce) {
+  using Steps = void (*)();
+  const struct {
+    const char* name;
+    Steps steps;
+  } cases[] = {
+      {"bands from the top over all", [] { for (int y = 0; y < 48; y += 5) bands(y, 5, y * 3); }},
+      {"bands below a gap", [] { bands(7, 4, 0x102030); bands(20, 3, 0x405060); }},
+      {"bands from the bottom up", [] { for (int y = 40; y >= 0; y -= 8) bands(y, 8, y + 1); }},
+      {"a band over bands painted", [] { bands(0, 30, 7); bands(5, 5, 9); }},
+      {"a box short of the width", [] { FillBox(1, 0, 63, 10, 0x00FF00); }},
+      {"boxes past every edge", [] { FillBox(-5, -3, 80, 6, 0x0000FF); FillBox(-1, 45, 70, 9, 0xFF0000); }},
+      {"a box off the screen", [] { FillBox(0, -9, 64, 4, 0x00FFFF); FillBox(0, 48, 64, 4, 0x00FFFF); }},
+      {"inverting", [] { SetDrawingMode(kInvertDestination); bands(0, 10, 0xFFFFFF); }},
+      {"outlined", [] { SetDrawingMode(kOutlinedShapes); bands(0, 10, 0xFFFFFF); }},
+      {"then a line and a box", [] { bands(0, 6, 7); DrawLineBetween(0, 9, 60, 20, 9); bands(6, 6, 8); }},
+      {"then the pixel memory", [] { bands(0, 6, 7); PixelBufferAddress()[4 * 64 * 10] = 0x55; bands(20, 2, 3); }},
+      {"cleared twice", [] { bands(0, 30, 7); ClearFrame(0x0A0B0C); bands(0, 10, 5); }},
+  };
+  for (const int depth : {32, 16})
+    for (const int padding : {0, 6})
+      for (const int clearColour : {0, MakeColour(1, 2, 3)})
+        for (const auto& c : cases) {
+          std::vector<std::uint8_t> pixels[2];
+          for (const bool atOnce : {true, false}) {
+            restartWith("", padding);
+            ASSERT_EQ(OpenFullScreen(64, 48, depth, ""), 1);
+            BeginDrawing(ScreenTarget());
+            for (int y = 0; y < 48; ++y) DrawLineBetween(0, y, 63, y, y * 5 + 1);  // nothing like the clear
+            ClearFrame(clearColour);
+            if (atOnce) ReadPixel(0, 0);
+            c.steps();
+            EndDrawing();
+            const qj::Surface& back = qj::graphics().screen.back();
+            pixels[atOnce].assign(back.storage.begin(), back.storage.end());
+          }
+          EXPECT_EQ(pixels[0], pixels[1]) << c.name << ", " << depth << " bits, padding " << padding
+                                          << ", clear " << clearColour;
+        }
 }

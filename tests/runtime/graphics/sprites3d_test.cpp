@@ -215,7 +215,8 @@ TEST_F(Sprites3DTest, QualityAndBlendingApplyToLaterShows) {
 TEST_F(Sprites3DTest, DesktopsComeFromTheDeviceAndFailuresFromItsList) {
   qj::HeadlessOptions options;
   options.desktop = qj::DesktopMode{1280, 1024, 16, 75};
-  options.failingOperations = {"InitSprite3DSystem", "MakeSprite3D", "Begin3DPass"};
+  options.failingOperations = {qj::FailingOperation::InitSprite3DSystem, qj::FailingOperation::MakeSprite3D,
+                               qj::FailingOperation::Begin3DPass};
   stop();
   start(std::move(options));
   EXPECT_EQ(ScanDesktops(), 1);

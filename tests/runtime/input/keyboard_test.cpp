@@ -63,8 +63,7 @@ TEST_F(KeyboardTest, AsyncKeyStateFollowsTheKey) {
 
 TEST(RandomUpTo, StaysInRangeAndCoversIt) {
   qj::HeadlessDevice headless{qj::HeadlessOptions()};
-  qj::setDevice(&headless);
-  qj::startRuntime(7);
+  qj::RunScope run(headless.roles(), 7);
   std::vector<int> seen(3);
   for (int i = 0; i < 3000; ++i) {
     const int v = RandomUpTo(2);
@@ -82,6 +81,4 @@ TEST(RandomUpTo, StaysInRangeAndCoversIt) {
   const int a = RandomUpTo(1000);
   qj::startRuntime(7);
   EXPECT_EQ(RandomUpTo(1000), a);
-  qj::stopRuntime();
-  qj::setDevice(nullptr);
 }

@@ -260,7 +260,7 @@ TEST_F(ImageViewsTest, ViewsNeedAGadgetListOfAnOpenWindow) {
 
 TEST_F(ImageViewsTest, FailingOperationsFail) {
   qj::HeadlessOptions options;
-  options.failingOperations = {"MakeImage", "MakeImageView"};
+  options.failingOperations = {qj::FailingOperation::MakeImage, qj::FailingOperation::MakeImageView};
   startRecording(std::move(options));
   EXPECT_EQ(MakeImage(0, 5, 5), 0);
   const Handle w = OpenAppWindow(0, 0, 0, 20, 10, "");

@@ -1,4 +1,4 @@
-#include "device/sdl/present_stats.h"
+#include "device/common/present_stats.h"
 
 #include <bit>
 #include <cstdio>

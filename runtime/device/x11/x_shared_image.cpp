@@ -1,20 +1,14 @@
-#include "device/sdl/x_shared_image.h"
+#include "device/x11/x_shared_image.h"
 
-#include <SDL2/SDL_syswm.h>
-
-#include "device/sdl/x_window_watch.h"
-
-#if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#endif
+
+#include "device/x11/x_window_watch.h"
 
 namespace qj {
-
-#if defined(SDL_VIDEO_DRIVER_X11)
 
 struct XSharedImage::XSide {
   Display* display = nullptr;
@@ -27,8 +21,8 @@ struct XSharedImage::XSide {
 namespace {
 
 // The window's pixels are ours as they stand: the same masks, the same bits a pixel, least
-// significant byte first as this processor stores them. (The window's visual is the one
-// SDL's own image is shown through too: a direct-colour one, as Xvfb's, shows the same.)
+// significant byte first as this processor stores them. (The window's visual is the one its
+// other pictures are shown through too: a direct-colour one, as Xvfb's, shows the same.)
 bool sameLayout(const Visual* visual, const XImage* image, PixelFormat format) {
   if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || image->format != ZPixmap ||
       image->byte_order != LSBFirst)
@@ -77,13 +71,12 @@ void XSharedImage::detach() {
   x_.reset();
 }
 
-std::shared_ptr<XSharedImage> makeXSharedImage(SDL_Window* window, int width, int height, PixelFormat format) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+std::shared_ptr<XSharedImage> makeXSharedImage(_XDisplay* display, unsigned long window, int width, int height,
+                                               PixelFormat format) {
+  if (!display || window == 0) return nullptr;
   auto x = std::make_unique<XSharedImage::XSide>();
-  x->display = info.info.x11.display;
-  x->window = info.info.x11.window;
+  x->display = display;
+  x->window = window;
   if (!XShmQueryExtension(x->display)) return nullptr;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(x->display, x->window, &attributes) || !attributes.visual) return nullptr;
@@ -121,18 +114,5 @@ std::shared_ptr<XSharedImage> makeXSharedImage(SDL_Window* window, int width, in
   return std::make_shared<XSharedImage>(static_cast<std::uint8_t*>(memory), size, width, height, format,
                                         std::move(x));
 }
-
-#else
-
-struct XSharedImage::XSide {};
-XSharedImage::XSharedImage(std::uint8_t* bytes, std::size_t size, int width, int height, PixelFormat format,
-                           std::unique_ptr<XSide> x)
-    : PixelHome(bytes, size), width_(width), height_(height), format_(format), x_(std::move(x)) {}
-XSharedImage::~XSharedImage() = default;
-bool XSharedImage::put() { return false; }
-void XSharedImage::detach() { x_.reset(); }
-std::shared_ptr<XSharedImage> makeXSharedImage(SDL_Window*, int, int, PixelFormat) { return nullptr; }
-
-#endif
 
 }  // namespace qj

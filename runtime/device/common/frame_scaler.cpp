@@ -1,4 +1,4 @@
-#include "device/sdl/frame_scaler.h"
+#include "device/common/frame_scaler.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,7 +42,14 @@ QJ_MULTIVERSION void spreadColumns(const std::uint32_t* __restrict from, const s
     EightLanes offsets;
     std::memcpy(&pixels, from + firsts[b], sizeof pixels);
     std::memcpy(&offsets, lanes, sizeof offsets);
+#if defined(__clang__)
+    // (Clang shuffles by constant lanes only: it gets the eight look-ups.)
+    EightPixels picked;
+    for (int i = 0; i < 8; ++i) picked[i] = pixels[offsets[i] & 7];
+    pixels = picked;
+#else
     pixels = __builtin_shuffle(pixels, offsets);
+#endif
     std::memcpy(to, &pixels, sizeof pixels);
   }
 }

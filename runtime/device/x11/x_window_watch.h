@@ -5,23 +5,22 @@
 // Kept apart so that the X11 headers' macros stay out of the device's code.
 #pragma once
 
-#include <SDL2/SDL.h>
+struct _XDisplay;
+union _XEvent;
 
 namespace qj {
 
-// On X11 only, and once: takes every X error of SDL's display connection (errors of
-// other connections go to the handler there was before), and turns on the window
-// system's own events, which the device passes to noteXEvent.
-void watchXWindows(SDL_Window* window);
-// The X window of an SDL window; 0 when it is not an X11 window.
-unsigned long xWindowOf(SDL_Window* window);
-// Notes a destruction told by a window-system event.
-void noteXEvent(const SDL_Event& event);
+// Once: takes every X error of `display` (the connection the windows live on; errors of
+// other connections go to the handler there was before). The backend then passes the
+// connection's events to noteXEvent.
+void watchXWindows(_XDisplay* display);
+// Notes a destruction told by an event of the watched connection.
+void noteXEvent(const _XEvent& event);
 // Waits for the answers to every request made so far, so that their errors come to us
-// (before SDL gives the connection back to Xlib's handler on its way out).
+// (before the connection goes back to Xlib's handler on its way out).
 void takeXErrors();
-// How many X errors of SDL's display connection came so far (a request's failure shows
-// as a change across a wait for its answer).
+// How many X errors of the watched connection came so far (a request's failure shows as
+// a change across a wait for its answer).
 unsigned long xErrorCount();
 // True when `xWindow` was destroyed, or a request on it failed as on a destroyed window.
 bool xWindowLost(unsigned long xWindow);

@@ -1,4 +1,4 @@
-#include "files/latin1_decoder.h"
+#include "device/common/latin1_decoder.h"
 
 #include "core/multiversion.h"
 
@@ -44,6 +44,24 @@ std::size_t asciiRunEnd(const unsigned char* p, std::size_t i, std::size_t n) {
   if (kWide) return asciiRunEndWide(p, i, n);
 #endif
   return asciiRunEndPlain(p, i, n);
+}
+
+}  // namespace qj
+
+namespace qj {
+
+std::string latin1OfTypedText(std::string_view utf8, char standIn) {
+  std::string out;
+  out.reserve(utf8.size());
+  Latin1Decoder decoder;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const int c = decoder.push(static_cast<unsigned char>(utf8[i]));
+    if (c != Latin1Decoder::kCutShort) ++i;
+    if (c >= 0) out.push_back(static_cast<char>(c));
+    else if ((c == Latin1Decoder::kNoLatin1 || c == Latin1Decoder::kCutShort) && standIn) out.push_back(standIn);
+  }
+  if (decoder.inSequence() && standIn) out.push_back(standIn);
+  return out;
 }
 
 }  // namespace qj

@@ -4,13 +4,13 @@
 // that the X11 headers' macros stay out of the device's code.
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <memory>
 
 #include "core/pixel_home.h"
 #include "core/surface.h"
+
+struct _XDisplay;
 
 namespace qj {
 
@@ -33,7 +33,6 @@ class XSharedImage final : public PixelHome {
   // Ends the server's use of the segment, before the window or the display goes; the
   // memory stays for a surface still living in it.
   void detach();
-  bool attached() const { return x_ != nullptr; }
 
  private:
   int width_, height_;
@@ -41,10 +40,11 @@ class XSharedImage final : public PixelHome {
   std::unique_ptr<XSide> x_;
 };
 
-// A shared image of width x height for the X window of `window`, laid out as
+// A shared image of width x height for X window `window` of `display`, laid out as
 // Surface::make(width, height, format) lays out its pixels; nullptr when the display cannot
-// read it in place (not X11, no MIT-SHM, a server on another machine, a visual of another
+// read it in place (no MIT-SHM, a server on another machine, a visual of another
 // pixel layout) or anything fails.
-std::shared_ptr<XSharedImage> makeXSharedImage(SDL_Window* window, int width, int height, PixelFormat format);
+std::shared_ptr<XSharedImage> makeXSharedImage(_XDisplay* display, unsigned long window, int width, int height,
+                                               PixelFormat format);
 
 }  // namespace qj

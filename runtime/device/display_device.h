@@ -1,0 +1,131 @@
+// The display role: the desktop, windows and full screens, presents, window events, the
+// keys, the pointer and the desktop's own pixels. Every function is the backend's to
+// answer: a capability its window system lacks is answered with the failure value given
+// beside it, which the runtime turns into the contract's failure value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/pixel_home.h"
+#include "core/surface.h"
+
+namespace qj {
+
+struct DesktopMode {
+  int width = 0;
+  int height = 0;
+  int depth = 32;
+  int refreshHz = 60;
+};
+
+// A window's frame as OpenAppWindow's flags ask for it.
+struct WindowStyle {
+  bool borderless = false;  // 0x80000000: no title bar or frame
+  bool sizable = false;     // 0x70000: minimise and maximise boxes, a sizable frame
+  bool centred = false;     // 1: centred on the desktop
+
+  static WindowStyle ofFlags(unsigned flags) {
+    WindowStyle style;
+    style.borderless = (flags & 0x80000000u) != 0;
+    style.sizable = (flags & 0x70000u) == 0x70000u;
+    style.centred = (flags & 1u) != 0;
+    return style;
+  }
+};
+
+struct WindowRequest {
+  int x = 0, y = 0;           // desktop position of the client area
+  int width = 0, height = 0;  // client area (for a full screen: the logical screen size)
+  std::string title;
+  WindowStyle style;
+  bool fullScreen = false;    // borderless over the whole display, scaled, cursor hidden
+};
+
+// Event codes as the programs see them; 0 is "none".
+enum EventCode : int {
+  kEventNone = 0,
+  kEventPaint = 15,
+  kEventClose = 16,
+  kEventActivate = 6,
+  kEventKeyDown = 0x100,
+  kEventKeyUp = 0x101,
+  kEventChar = 0x102,
+  kEventMouseMove = 0x200,
+  kEventButtonDown = 0x201,
+  kEventButtonUp = 0x202,
+};
+
+// One window event: its code and what it carries (for kEventChar, the typed characters,
+// one byte each, Latin-1).
+struct WindowEvent {
+  WindowEvent(int eventCode = kEventNone, std::string eventText = {})  // NOLINT: from a code
+      : code(eventCode), text(std::move(eventText)) {}
+  int code;
+  std::string text;
+};
+
+class DisplayDevice {
+ public:
+  virtual ~DisplayDevice() = default;
+
+  // ---- The desktop, windows and presents (window ids are chosen by the runtime) ----
+  virtual std::optional<DesktopMode> desktop() = 0;  // empty when there is no display
+  virtual bool openWindow(int id, const WindowRequest& request) = 0;
+  virtual void closeWindow(int id) = 0;
+  virtual void setCaption(int id, const std::string& title) = 0;
+  // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
+  virtual void showPixels(int id, const Surface& pixels) = 0;
+  // Memory for a surface of width x height in `format` that window `id` is to show as it
+  // stands (its client area, a screen over all of it). Where the window system reads a
+  // client's memory in place (an X shared-memory image), showPixels of a surface made in
+  // it copies nothing. nullptr: the surface lives on the heap (always right: a display
+  // without such memory answers so). The surface keeps its content across presents
+  // either way.
+  virtual std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) = 0;
+  // Waits for the display's next vertical retrace (for window `id`); a display that
+  // cannot see it keeps to its refresh rate by deadlines.
+  virtual void waitForRetrace(int id) = 0;
+
+  // ---- Window state ----
+  // The focus as the last events taken left it (PollKeyboard and PresentFrame take them).
+  virtual bool windowHasFocus(int id) = 0;
+  virtual bool windowPosition(int id, int& x, int& y) = 0;  // desktop position of client area
+  // Desktop position of window id's outer top-left corner, the window manager's frame
+  // included; a display that cannot tell the frame answers the client area's position.
+  virtual bool windowOuterPosition(int id, int& x, int& y) = 0;
+
+  // ---- Events and keys ----
+  // Takes the next pending event (waiting for one when `wait`); code 0 when none.
+  virtual WindowEvent nextEvent(bool wait) = 0;
+  // Brings the key state up to date without taking events off the queue.
+  virtual void pumpInput() = 0;
+  virtual bool scanCodeDown(int scanCode) = 0;  // by key position; 1..255
+  // True when the key went down since the last call for it, though it may be up again:
+  // a tap shorter than the time between two keyboard snapshots is not lost. The call
+  // forgets the press.
+  virtual bool takeScanCodePress(int scanCode) = 0;
+  virtual bool virtualKeyDown(int virtualKey) = 0;
+  // True when the key is down, whichever window of the desktop has the focus, or was
+  // pressed since the last call. A display that cannot see other programs' keys answers
+  // for its own windows' keys.
+  virtual bool virtualKeyDownAnywhere(int virtualKey) = 0;
+  // The characters of the keys released since the last call (Latin-1), oldest first.
+  virtual std::string takeReleasedText() = 0;
+
+  // ---- The pointer and the desktop's pixels ----
+  // Cursor position in the client area of `id`; false when outside or unknown.
+  virtual bool mousePosition(int id, int& x, int& y) = 0;
+  virtual void setCursorShown(bool shown) = 0;
+  // Moves the pointer to a desktop position; false when the display does not let a
+  // program move it.
+  virtual bool warpCursor(int desktopX, int desktopY) = 0;
+  // Fills `into` (its size is the rectangle's) with the desktop's pixels from (x, y);
+  // false when the desktop cannot be read.
+  virtual bool readDesktop(int x, int y, Surface& into) = 0;
+};
+
+}  // namespace qj

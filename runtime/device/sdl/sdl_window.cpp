@@ -1,0 +1,138 @@
+#include "device/sdl/sdl_window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "device/sdl/sdl_x11.h"
+
+namespace qj {
+
+namespace {
+
+bool failed(const char* what) {
+  std::fprintf(stderr, "quickjolt: %s: %s\n", what, SDL_GetError());
+  return false;
+}
+
+// A surface living in one of the window's shared images is shown as it stands.
+bool presentShared(SdlWindow& w, const Surface& pixels) {
+  if (w.fullScreen) return false;
+  for (auto& image : w.sharedImages)
+    if (image->holds(pixels)) {
+      if (!image->put()) return false;
+      w.shownShared = image.get();
+      w.shown = true;
+      return true;
+    }
+  return false;
+}
+
+void paintBlack(SdlWindow& w) {
+  if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(w.window);
+  }
+}
+
+}  // namespace
+
+bool openSdlWindow(const WindowRequest& request, SdlWindow& w) {
+  w.width = request.width;
+  w.height = request.height;
+  w.fullScreen = request.fullScreen;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  int x = request.x, y = request.y;
+  if (request.fullScreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    x = y = SDL_WINDOWPOS_UNDEFINED;
+  } else {
+    if (request.style.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (request.style.sizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (request.style.centred) x = y = SDL_WINDOWPOS_CENTERED;
+  }
+  w.window = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
+  if (!w.window) return failed("cannot open a window");
+  watchSdlXWindows(w.window);
+  w.xWindow = xWindowOfSdl(w.window).window;
+  paintBlack(w);
+  return true;
+}
+
+void destroySdlWindow(SdlWindow& w) {
+  detachShared(w);
+  if (w.window) SDL_DestroyWindow(w.window);
+  w = SdlWindow();
+}
+
+void detachShared(SdlWindow& w) {
+  for (auto& image : w.sharedImages) image->detach();
+  w.sharedImages.clear();
+  w.shownShared = nullptr;
+}
+
+std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height, PixelFormat format) {
+  // The images whose surfaces are gone go with them.
+  std::erase_if(w.sharedImages, [&](const std::shared_ptr<XSharedImage>& image) {
+    if (image.use_count() > 1 || image->occupied()) return false;
+    if (w.shownShared == image.get()) w.shownShared = nullptr;
+    image->detach();
+    return true;
+  });
+  const XWindowOfSdl x = xWindowOfSdl(w.window);
+  auto image = makeXSharedImage(x.display, x.window, width, height, format);
+  if (image) w.sharedImages.push_back(image);
+  return image;
+}
+
+bool presentToWindow(SdlWindow& w, const Surface& pixels) {
+  if (presentShared(w, pixels)) return true;
+  w.shownShared = nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+  if (!surface || !surface->pixels) return false;
+  PixelTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
+                     PixelFormat::Rgb888};
+  const Uint32 format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_RGB565;
+  if (format == SDL_PIXELFORMAT_RGB565) target.format = PixelFormat::Rgb565;
+  if (!direct) {
+    // A rare display format: write ours into a staging image, and let SDL convert it.
+    if (w.staging.width != surface->w || w.staging.height != surface->h)
+      w.staging = Surface::make(surface->w, surface->h, PixelFormat::Rgb888);
+    if (w.staging.empty()) return false;
+    target.pixels = w.staging.storage.data();
+    target.pitch = w.staging.pitch;
+  }
+  const PictureRect picture = w.fullScreen ? fitPicture(pixels.width, pixels.height, surface->w, surface->h)
+                                           : PictureRect{0, 0, pixels.width, pixels.height};
+  // The bars are painted once for each surface and layout; a frame then writes its
+  // picture alone, and only the picture goes to the window system.
+  const bool newLayout = w.barsPaintedOn != surface || !(w.picture == picture) || !direct;
+  if (newLayout) {
+    FrameScaler::paintBars(target, picture);
+    w.barsPaintedOn = surface;
+    w.picture = picture;
+  }
+  w.scaler->scale(pixels, target, picture);
+  if (!direct &&
+      SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, target.pixels, target.pitch, format,
+                        surface->pixels, surface->pitch) != 0)
+    return false;
+  w.shown = true;
+  SDL_Rect changed{std::max(picture.x, 0), std::max(picture.y, 0), 0, 0};
+  changed.w = std::min(picture.x + picture.width, surface->w) - changed.x;
+  changed.h = std::min(picture.y + picture.height, surface->h) - changed.y;
+  if (newLayout || changed.w <= 0 || changed.h <= 0) return SDL_UpdateWindowSurface(w.window) == 0;
+  return SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
+}
+
+void showAgain(SdlWindow& w) {
+  if (w.lost || !w.shown) return;
+  if (w.shownShared && w.shownShared->put()) return;
+  if (SDL_UpdateWindowSurface(w.window) == 0) return;
+  // The window surface went with a change of size: black until the next frame.
+  w.shown = false;
+  w.barsPaintedOn = nullptr;
+  paintBlack(w);
+}
+
+}  // namespace qj

@@ -1,0 +1,55 @@
+// One SDL window and its present. The display path: each frame is written once, by our
+// scaler, straight into the window system's own pixels (SDL's window surface, on X11 a
+// shared-memory image), and handed to the window system. No GPU API is in between: the
+// pixels shown are the frame's. A window's surface that lives in a shared image of its
+// own (sharedPixels) is not written at all: it is handed over as it stands.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/surface.h"
+#include "device/common/deadline_pacer.h"
+#include "device/common/frame_scaler.h"
+#include "device/display_device.h"
+#include "device/x11/x_shared_image.h"
+
+namespace qj {
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  unsigned long xWindow = 0;  // on X11, to know it when it is destroyed from outside
+  int width = 0, height = 0;  // the client area, or the full screen's logical size
+  bool fullScreen = false;
+  bool focused = true;
+  bool lost = false;   // destroyed from outside: nothing more is shown in it
+  bool shown = false;  // the window surface holds a picture
+  // The window surface the bars were painted on and where the picture stands in it.
+  SDL_Surface* barsPaintedOn = nullptr;
+  PictureRect picture;
+  std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
+  Surface staging;  // for a window surface in a format of neither kind we write
+  DeadlinePacer pacer;  // for presents that wait for the retrace
+  // The shared images of the window's surfaces, and the one its last present showed.
+  std::vector<std::shared_ptr<XSharedImage>> sharedImages;
+  XSharedImage* shownShared = nullptr;
+};
+
+// Opens the window `request` asks for, black until its first frame; false (told on
+// standard error) when SDL cannot.
+bool openSdlWindow(const WindowRequest& request, SdlWindow& w);
+void destroySdlWindow(SdlWindow& w);
+// The server lets go of the window's shared images; surfaces living in them keep their
+// memory (as ordinary memory from now on).
+void detachShared(SdlWindow& w);
+// A shared image for a surface of the window (see DisplayDevice::sharedPixels).
+std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height, PixelFormat format);
+// Writes the frame into the window surface (scaled for a full screen, 1:1 from the
+// top-left for a window) and hands the changed part to the window system.
+bool presentToWindow(SdlWindow& w, const Surface& pixels);
+// Shows the window's last picture again (its content stays when it is uncovered).
+void showAgain(SdlWindow& w);
+
+}  // namespace qj
