@@ -18,9 +18,10 @@ import manifests  # noqa: E402
 
 # A file outside the program folders that names this many programs is a list of them.
 LIST_SIZE = 8
-# Where a file may be named after one program: its gallery pictures (made by gallery.sh),
+# Where a file may be named after one program: its gallery pictures (made by gallery.sh,
+# or by tools/web/pictures.js from the web page),
 # the tests and the benchmarks of that program.
-PER_PROGRAM_FILES = ("docs/gallery/", "tests/", "bench/")
+PER_PROGRAM_FILES = ("docs/gallery/", "docs/web-gallery/", "tests/", "bench/")
 GENERATED = re.compile(r"<!-- (programs|gallery) -->.*?<!-- /\1 -->", re.S)
 
 

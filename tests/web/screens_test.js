@@ -182,8 +182,11 @@ async function consoleGrid(page, profile, name) {
         colours.push(colour);
       }
     }
-    // The cursor's cell is drawn over; the grid's own edge may mix with the page.
-    colours[buffer.cursorY * term.cols + buffer.cursorX] = null;
+    // The cursor's cell is drawn over, its corners may bleed; the grid's own edge may mix
+    // with the page.
+    for (let r = buffer.cursorY - 1; r <= buffer.cursorY + 1; ++r)
+      for (let c = Math.max(0, buffer.cursorX - 1); c <= buffer.cursorX + 1; ++c)
+        if (r >= 0 && r < term.rows && c < term.cols) colours[r * term.cols + c] = null;
     const colourAt = (x, y) => {
       const c = Math.floor(x / cellW), r = Math.floor(y / cellH);
       return c < 0 || r < 0 || c >= term.cols || r >= term.rows ? "outside" : colours[r * term.cols + c];

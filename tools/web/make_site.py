@@ -54,8 +54,10 @@ HEAD = """<meta charset="utf-8">
 <link rel="manifest" href="quickjolt.webmanifest">
 <link rel="stylesheet" href="quickjolt-web.css">
 """
-# Every page keeps the site for offline use.
-OFFLINE = """<script>if ("serviceWorker" in navigator) navigator.serviceWorker.register("service-worker.js");</script>
+# Every page keeps the site for offline use: the worker fetches it once the page has
+# started, so as not to slow its first frame.
+OFFLINE = """<script>if ("serviceWorker" in navigator) addEventListener("load", () =>
+  setTimeout(() => navigator.serviceWorker.register("service-worker.js"), 1000));</script>
 """
 
 PAGE = """<!doctype html>
