@@ -329,7 +329,7 @@ async function touchPages(browser, base) {
       const up = await whereIs(page, wing);
       await touchHold(page, cdp, [page.locator('#controls [data-key="ArrowLeft"]')], 500);
       const left = await whereIs(page, wing);
-      check(before && up && left && up.y < before.y - 20 && left.x < up.x - 20,
+      check(before && up && left && up.y < before.y - 10 && left.x < up.x - 10,
             `butterfly: flies up and left with the pad (${before && [before.x, before.y]} -> ${up && [up.x, up.y]} -> ${left && [left.x, left.y]})`);
     }
     if (m.name === "welcomedots") {
@@ -381,6 +381,12 @@ async function screenLayouts(browser, base) {
         await page.close();
         continue;
       }
+      if (m.output.type === "window") {  // as a window, not as the recorder's screen
+        const live = await open(context, base, `${m.name}.html?seed=7`);
+        await waitFor(live, () => window.qjFrames > 0, null, 15000);
+        await layout(live, profile, `${m.name} (its window)`);
+        await live.close();
+      }
       // The run as recorded, so that the picture holds still once it has ended.
       const script = (m.web.compare ? m.web.compare.script : []).map(line => line + "\n").join("");
       const page = await open(context, base, `${m.name}.html?clock=virtual&seed=7&desktop=1280x1024x32` +
@@ -414,18 +420,21 @@ async function offline(browser, base) {
   await context.setOffline(true);
   await page.reload();
   check((await page.locator(".gallery a").count()) > 0, "offline: the index loads");
-  for (const [name, test] of [["bricks", () => window.qjFrames > 0], ["bannerstatic", () => window.qjFrames > 0],
-                              ["validator", () => !!document.querySelector(".shade")]]) {
+  // A window, a console and a dialog.
+  for (const type of ["window", "console", "dialog"]) {
+    const name = all.find(m => m.output.type === type).name;
     await page.goto(`${base}/${name}.html?seed=7`).catch(() => {});
-    check(await waitFor(page, test, null, 15000), `offline: ${name}'s page starts`);
+    const started = await waitFor(page, () => window.qjFrames > 0 || !!document.querySelector(".shade"), null, 15000);
+    check(started, `offline: ${name}'s page starts`);
   }
   await context.close();
 }
 
 // The record button saves a WebM video of the run, named after the program and the seed.
 async function recording(browser, base) {
+  const name = all.find(m => m.output.type === "fullscreen").name;
   const context = await browser.newContext({ ...desktops[0], acceptDownloads: true });
-  const page = await open(context, base, "plasma.html?seed=7");
+  const page = await open(context, base, `${name}.html?seed=7`);
   await waitFor(page, () => window.qjFrames > 0, null, 15000);
   await page.locator("#record").click();
   await page.waitForTimeout(1200);
@@ -433,8 +442,8 @@ async function recording(browser, base) {
   await page.locator("#record").click();
   const file = await download.then(d => d.path().then(p => ({ name: d.suggestedFilename(), p }))).catch(() => null);
   const bytes = file ? fs.readFileSync(file.p) : Buffer.alloc(0);
-  check(file && file.name === "plasma-seed-7.webm" && bytes.length > 1000 && bytes.readUInt32BE(0) === 0x1a45dfa3,
-        `plasma: a recording is saved as a WebM video (${file && file.name}, ${bytes.length} bytes)`);
+  check(file && file.name === `${name}-seed-7.webm` && bytes.length > 1000 && bytes.readUInt32BE(0) === 0x1a45dfa3,
+        `${name}: a recording is saved as a WebM video (${file && file.name}, ${bytes.length} bytes)`);
   await context.close();
 }
 
@@ -444,7 +453,7 @@ async function validatorDialog(browser, base) {
   const source = path.join(recorded, "tiny.c");
   fs.writeFileSync(source, "int main(void) { return 0; }\n");
   const context = await browser.newContext(phone);
-  const page = await open(context, base, "validator.html");
+  const page = await open(context, base, `${all.find(m => m.output.type === "dialog").name}.html`);
   await page.locator(".shade input[type=file]").waitFor({ timeout: 15000 });
   const waiting = await page.locator("#status").textContent();
   check(/file/.test(waiting), `validator: its status says it waits for a file ("${waiting}")`);

@@ -135,7 +135,8 @@ shutil.copy(root / "tools" / "web" / "quickjolt-app.svg", site / "quickjolt-app.
     "background_color": "#111111", "theme_color": "#1c1c1c",
     "icons": [{"src": "quickjolt-app.svg", "sizes": "any", "type": "image/svg+xml", "purpose": "any"}],
 }, indent=1) + "\n")
-files = sorted(str(f.relative_to(site)) for f in site.rglob("*") if f.is_file())
+files = sorted(str(f.relative_to(site)) for f in site.rglob("*")
+               if f.is_file() and f.name != "service-worker.js")
 build = hashlib.sha256()
 for f in files:
     build.update(f.encode() + b"\0" + (site / f).read_bytes())

@@ -30,7 +30,7 @@ const out = path.join(root, "docs", "web-gallery");
     const melt = await context.newPage();
     await melt.goto(`${base}/desktopmelt.html?seed=7`);
     await melt.waitForFunction(() => window.qjFrames > 90, null, { timeout: 15000 });
-    await melt.locator(".screen").first().screenshot({ path: path.join(out, "desktopmelt.png") });
+    await melt.locator(".screen canvas:not([hidden])").first().screenshot({ path: path.join(out, "desktopmelt.png") });
     await melt.close();
   } finally {
     await browser.close();

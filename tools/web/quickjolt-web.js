@@ -122,7 +122,9 @@ const QuickjoltPage = (() => {
         frame.className = fullScreen ? "screen full" : "screen window";
         const caption = document.createElement("div");
         caption.className = "caption";
-        caption.textContent = title;
+        const words = document.createElement("span");
+        words.textContent = title;
+        caption.appendChild(words);
         const close = document.createElement("button");
         close.className = "close";
         close.textContent = "\u00d7";
@@ -277,7 +279,7 @@ const QuickjoltPage = (() => {
       },
 
       messageBox(title, text, flags) {
-        say("showing its message: " + title);
+        say("showing a message");
         return new Promise(resolve => {
           const box = modal(title, flags & 16 ? "error" : flags & 48 ? "warning" : flags & 64 ? "information" : "");
           const body = document.createElement("p");
@@ -420,6 +422,7 @@ const QuickjoltPage = (() => {
       shown.style.width = deviceW / ratio + "px";
       shown.style.height = deviceH / ratio + "px";
       if (s.scale < 1) showShrunk(s);
+      if (!s.fullScreen) s.frame.style.width = deviceW / ratio + "px";  // not the caption's
       s.frame.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - deviceW / ratio) / 2) + "px";
     }
     function showShrunk(s) {
