@@ -51,9 +51,9 @@ async function waitFor(page, test, arg, ms) {
   }
 }
 
-// The page's screenshot of an element, decoded in the page: { width, height, data } in
-// device pixels, from the element's box rounded to device pixels (a clip would round
-// it in CSS pixels).
+// The page's screenshot of an element, decoded in the page as window.qjShot: { width,
+// height, data } in device pixels, from the element's box rounded to device pixels (a
+// clip would round it in CSS pixels).
 async function screenshotOf(page, element) {
   const png = await page.screenshot({ animations: "disabled" });
   return element.evaluate(async (e, base64) => {
@@ -68,7 +68,8 @@ async function screenshotOf(page, element) {
     canvas.height = height;
     const g = canvas.getContext("2d");
     g.drawImage(image, -left, -top);
-    return { width, height, data: Array.from(g.getImageData(0, 0, width, height).data) };
+    window.qjShot = { width, height, data: g.getImageData(0, 0, width, height).data };
+    return { width, height };
   }, png.toString("base64"));
 }
 
@@ -93,8 +94,9 @@ async function exactPicture(page, profile, name) {
     for (const e of document.querySelectorAll(".screen.ended")) e.classList.remove("ended");
   });
   const shown = page.locator(".screen canvas:not([hidden])").first();
-  const picture = await screenshotOf(page, shown);
-  const result = await page.evaluate(({ picture }) => {
+  await screenshotOf(page, shown);
+  const result = await page.evaluate(() => {
+    const picture = window.qjShot;
     const source = document.querySelector(".screen canvas");
     const shrunk = !document.querySelector(".screen canvas.shrunk").hidden;
     const from = shrunk ? document.querySelector(".screen canvas.shrunk") : source;
@@ -114,7 +116,7 @@ async function exactPicture(page, profile, name) {
       }
     }
     return { differing, first, scale, shrunk };
-  }, { picture });
+  });
   check(result.differing === 0, `${name} on the ${profile.name}: the screenshot is the frame ${result.error ||
         (result.shrunk ? "averaged down" : `in blocks of ${result.scale}`) + ` (${result.differing} pixels differ, first at ${result.first})`}`);
   return result;
@@ -164,7 +166,8 @@ async function averagedLegend(page, profile, frameUrl) {
 async function consoleGrid(page, profile, name) {
   const screen = page.locator(".xterm-screen");
   const picture = await screenshotOf(page, screen);
-  const result = await page.evaluate(({ picture, ratio }) => {
+  const result = await page.evaluate(() => {
+    const picture = window.qjShot;
     const term = window.qjTerminal, buffer = term.buffer.active;
     const palette = ["#000000", "#800000", "#008000", "#808000", "#000080", "#800080", "#008080", "#c0c0c0",
                      "#808080", "#ff0000", "#00ff00", "#ffff00", "#0000ff", "#ff00ff", "#00ffff", "#ffffff"];
@@ -211,7 +214,7 @@ async function consoleGrid(page, profile, name) {
       }
     }
     return { checked, differing, first, black };
-  }, { picture, ratio: profile.deviceScaleFactor });
+  });
   check(result.checked > picture.width * picture.height / 2 && result.differing === 0 && result.black > 0,
         `${name} on the ${profile.name}: the grid's blank cells are exactly their colours, the console's black ` +
         `(${result.differing} of ${result.checked} pixels differ, first ${result.first})`);
