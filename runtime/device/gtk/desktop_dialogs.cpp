@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/application_id.h"
 #include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
 
@@ -239,7 +240,11 @@ class DesktopDialogs final : public DialogDevice {
       tried_ = true;
       keepSettingsInMemory();
       quietenLostWindows();
+      // The dialogs' window class is the program's, as its desktop entry names it.
+      if (!applicationId().empty()) g_set_prgname(applicationId().c_str());
       up_ = gtk_init_check(nullptr, nullptr);
+      // Both halves of WM_CLASS alike (GTK would capitalise the class).
+      if (up_ && !applicationId().empty()) gdk_set_program_class(applicationId().c_str());
       if (up_) keepNoRecentFiles();
 
     }
