@@ -157,8 +157,9 @@ class NewProgram(unittest.TestCase):
                 self.assertIn(f'<a href="{name}.html">', index)
                 with open(os.path.join(site, name + ".html"), encoding="utf-8") as f:
                     page = f.read()
-                self.assertIn(f'QuickjoltPage.start("{name}", {{ console: {str(group == "console").lower()}', page)
+                self.assertIn(f'QuickjoltPage.start("{name}", {{"console": {str(group == "console").lower()}', page)
                 self.assertIn("quits", page)
+                self.assertIn('"touch": [{"type": ' + ('"line"' if group == "console" else '"key"'), page)
 
     def test_its_desktop_entry_and_icons_install_and_a_missing_icon_fails(self):
         with open(os.path.join(self.build, "share", "applications", "quickjolt-comet.desktop")) as f:
