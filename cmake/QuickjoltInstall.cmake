@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix: every program with qjrecord and vxcheck in
-# bin/, the runtime as one archive lib/libquickjolt.a with its headers in include/quickjolt/,
+# bin/, the runtime as one archive lib/libquickjolt.a with its headers in include/quickjolt/
+# and its dialogs module lib/quickjolt/libquickjolt-dialogs.so,
 # the recorder for programs of one's own as lib/libquickjolt-recorder.a, a CMake package
 # (find_package(Quickjolt) gives Quickjolt::quickjolt, its component recorder
 # Quickjolt::recorder) and a pkg-config file for each library.
@@ -33,6 +34,8 @@ endforeach()
 
 install(TARGETS quickjolt_package EXPORT QuickjoltTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The dialogs module, loaded by the runtime the first time a dialog is shown.
+install(TARGETS quickjolt_dialogs LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quickjolt)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/include/quickjolt
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT QuickjoltTargets NAMESPACE Quickjolt::
@@ -66,7 +69,7 @@ install(FILES ${CMAKE_BINARY_DIR}/package/QuickjoltConfig.cmake
 # the file's own place, so the installed tree can be moved.
 file(RELATIVE_PATH QJ_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
-set(QJ_PC_REQUIRES "sdl2 x11 xext freetype2 fontconfig gtk+-3.0 ncurses")
+set(QJ_PC_REQUIRES "sdl2 x11 xext freetype2 fontconfig ncurses")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt.pc.in
                ${CMAKE_BINARY_DIR}/package/quickjolt.pc @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt-recorder.pc.in

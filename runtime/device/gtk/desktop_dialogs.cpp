@@ -1,6 +1,6 @@
 // The desktop's dialogs through GTK 3: its file chooser (which goes through the desktop
-// portal where one runs) and a modal message box. GTK starts only when the first dialog
-// is shown, so that programs that never show one do not need it. The dialogs leave
+// portal where one runs) and a modal message box. This file is the dialogs module, loaded
+// the first time a dialog is shown; GTK starts then too. The dialogs leave
 // nothing behind: no recently-used list, no settings written or cached. A dialog
 // destroyed from outside (its X window gone) counts as cancelled or answered.
 #include <gtk/gtk.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
+#include "device/gtk/dialogs_module.h"
 
 namespace qj {
 
@@ -241,7 +241,6 @@ class DesktopDialogs final : public DialogDevice {
       quietenLostWindows();
       up_ = gtk_init_check(nullptr, nullptr);
       if (up_) keepNoRecentFiles();
-
     }
     return up_;
   }
@@ -252,6 +251,6 @@ class DesktopDialogs final : public DialogDevice {
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeDesktopDialogs() { return std::make_unique<DesktopDialogs>(); }
-
 }  // namespace qj
+
+qj::DialogDevice* qj_make_desktop_dialogs() { return new qj::DesktopDialogs; }
