@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/gtk/desktop_dialogs.h"
+#include "device/gtk/dialog_text.h"
 #include "device/gtk/dialogs_module.h"
 
 namespace qj {
@@ -49,7 +50,8 @@ class LoadedDialogs final : public DialogDevice {
   int showMessageBox(const std::string& title, const std::string& text, int flags) override {
     if (!loaded()) {
       // The message still reaches the user.
-      std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+      std::fprintf(stderr, "%s\n%s\n", displayableUtf8(title).c_str(),
+                   displayableUtf8(lineFeedsFor(text)).c_str());
       return 0;
     }
     return dialogs_->showMessageBox(title, text, flags);
