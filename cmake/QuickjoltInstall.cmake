@@ -69,7 +69,16 @@ install(FILES ${CMAKE_BINARY_DIR}/package/QuickjoltConfig.cmake
 # the file's own place, so the installed tree can be moved.
 file(RELATIVE_PATH QJ_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
-set(QJ_PC_REQUIRES "sdl2 x11 xext freetype2 fontconfig ncurses")
+# The system libraries go into Libs as their link flags, not into Requires: Requires would
+# hand users' builds those libraries' compile flags too (ncurses' -D_XOPEN_SOURCE=600),
+# which our headers do not need.
+find_package(PkgConfig REQUIRED)
+set(QJ_PC_SYSTEM_MODULES sdl2 x11 xext freetype2 fontconfig ncurses)
+if(QJ_WAYLAND)
+  list(APPEND QJ_PC_SYSTEM_MODULES wayland-client wayland-cursor xkbcommon libdecor-0 gio-2.0 gdk-pixbuf-2.0)
+endif()
+execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs ${QJ_PC_SYSTEM_MODULES}
+                OUTPUT_VARIABLE QJ_PC_SYSTEM_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt.pc.in
                ${CMAKE_BINARY_DIR}/package/quickjolt.pc @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/quickjolt-recorder.pc.in
@@ -85,7 +94,14 @@ foreach(program IN LISTS qj_programs)
   string(REGEX REPLACE ":.*" "" program_name "${program}")
   list(APPEND program_targets ${program_name})
 endforeach()
-install(TARGETS ${program_targets} qjrecord vxcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs live in lib/quickjolt/ (generic names such as plasma or validator stay off the
+# PATH); the command quickjolt starts them, beside the two tools.
+set(QJ_PROGRAMS_DESTINATION lib/quickjolt)
+install(TARGETS ${program_targets} RUNTIME DESTINATION ${QJ_PROGRAMS_DESTINATION})
+# A distribution that keeps games apart (Debian: /usr/games) sets QJ_LAUNCHER_DESTINATION.
+set(QJ_LAUNCHER_DESTINATION ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the quickjolt command is installed")
+install(TARGETS quickjolt_command RUNTIME DESTINATION ${QJ_LAUNCHER_DESTINATION})
+install(TARGETS qjrecord vxcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The desktop entries made from the manifests (quickjolt_desktop_entries) and the icons
 # they name, also installed alone as the component "desktop". An icon that is missing fails
@@ -99,8 +115,34 @@ foreach(program_name IN LISTS program_targets)
   get_property(program_dir GLOBAL PROPERTY QJ_MANIFEST_${program_name}_DIR)
   install(FILES ${CMAKE_BINARY_DIR}/share/applications/quickjolt-${program_name}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
-  install(FILES ${program_dir}/${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
-          RENAME quickjolt-${program_name}.png COMPONENT desktop)
+  # Every size of the icon theme, scaled down at build time from the one 256 x 256 picture.
+  set(icon_sizes 16 24 32 48 64 128 256)
+  set(icon_files "")
+  foreach(size IN LISTS icon_sizes)
+    list(APPEND icon_files ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/quickjolt-${program_name}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${icon_files}
+    COMMAND qjicons ${program_dir}/${icon} ${CMAKE_BINARY_DIR}/share/icons/hicolor quickjolt-${program_name} ${icon_sizes}
+    DEPENDS qjicons ${program_dir}/${icon}
+    COMMENT "Icons of ${program_name}")
+  list(APPEND all_icon_files ${icon_files})
 endforeach()
+add_custom_target(icons ALL DEPENDS ${all_icon_files})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+        COMPONENT desktop)
 file(GLOB manuals ${PROJECT_SOURCE_DIR}/docs/man/*.1)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/share/man/man6/quickjolt.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# Shell completions where bash-completion, zsh and fish look for those of packages.
+set(completions ${CMAKE_BINARY_DIR}/share/completions)
+install(FILES ${completions}/bash/quickjolt ${completions}/bash/qjrecord ${completions}/bash/vxcheck
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${completions}/zsh/_quickjolt DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${completions}/fish/quickjolt.fish ${completions}/fish/qjrecord.fish
+              ${completions}/fish/vxcheck.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
+install(FILES ${CMAKE_BINARY_DIR}/share/metainfo/org.quickjolt.quickjolt.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -109,10 +109,32 @@ function(quickjolt_desktop_entries)
 Type=Application
 Name=@title@
 Comment=@comment@
-Exec=${name}
+Exec=quickjolt ${name}
 Icon=quickjolt-${name}
 Terminal=false
 Categories=@categories@
+StartupWMClass=quickjolt-${name}
 " @ONLY)
   endforeach()
+endfunction()
+
+# quickjolt_manifest_keys_text(VAR NAME): the program's keys as one line, each "KEYS ACTION",
+# joined by "; " (as the README's table and the launcher's list show them).
+function(quickjolt_manifest_keys_text var name)
+  quickjolt_manifest_get(key_array ${name} keys)
+  string(JSON count LENGTH "${key_array}")
+  set(text "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      string(JSON keys GET "${key_array}" ${index} keys)
+      string(JSON action GET "${key_array}" ${index} action)
+      string(STRIP "${keys} ${action}" entry)
+      if(text)
+        string(APPEND text "; ")
+      endif()
+      string(APPEND text "${entry}")
+    endforeach()
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
 endfunction()

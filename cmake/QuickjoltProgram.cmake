@@ -16,7 +16,7 @@ function(quickjolt_program name entry)
   target_link_libraries(${name}_program PUBLIC quickjolt)
   set(main_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
   file(WRITE ${main_file}.in
-    "#include <quickjolt/program.h>\nint ${entry}();\nint main() { return qj::runProgram(\"${name}\", ${entry}); }\n")
+    "#include <quickjolt/program.h>\nint ${entry}();\nint main() { return qj::runProgram(\"quickjolt-${name}\", ${entry}); }\n")
   configure_file(${main_file}.in ${main_file} COPYONLY)
   add_executable(${name} ${main_file})
   target_link_libraries(${name} PRIVATE ${name}_program)

@@ -9,6 +9,9 @@
 #else
 #include "device/posix/terminal_only_backend.h"
 #include "device/sdl/sdl_backend.h"
+#if defined(QJ_HAVE_WAYLAND)
+#include "device/wayland/wayland_backend.h"
+#endif
 #endif
 
 namespace qj {
@@ -19,6 +22,9 @@ const BackendRow kRows[] = {
 #if defined(QJ_WEB)
     kWebBackend,
 #else
+#if defined(QJ_HAVE_WAYLAND)
+    kWaylandBackend,  // where WAYLAND_DISPLAY names a compositor with the desktop shell
+#endif
     kSdlBackend,
     kTerminalOnlyBackend,
 #endif

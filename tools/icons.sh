@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the icon (128 x 128) of every program whose manifest asks for a desktop entry, the
+# Makes the icon (256 x 256, the other sizes are made from it at build time) of every program whose manifest asks for a desktop entry, the
 # file its manifest names beside it (icon.png): the middle square of its gallery picture
 # (docs/gallery/<program>.png, made by tools/gallery.sh from its recorded frames), scaled
 # down. The validator, which has no frame of its own, gets a drawn check mark.
@@ -12,7 +12,7 @@ from PIL import Image, ImageDraw
 sys.path.insert(0, "tools/programs")
 import manifests
 
-SIZE = 128
+SIZE = 256
 for program in manifests.load():
     if not program["desktopEntry"]:
         continue
@@ -20,12 +20,14 @@ for program in manifests.load():
     out = os.path.join(program["folder"], program["icon"])
     frame = f"docs/gallery/{name}.png"
     if name == "validator":
+        k = SIZE // 128  # the check mark is laid out on 128 x 128
         icon = Image.new("RGBA", (SIZE, SIZE), (0, 0, 0, 0))
         draw = ImageDraw.Draw(icon)
-        draw.rounded_rectangle([16, 8, 112, 120], radius=10, fill=(245, 245, 240), outline=(60, 60, 60), width=4)
+        draw.rounded_rectangle([16 * k, 8 * k, 112 * k, 120 * k], radius=10 * k, fill=(245, 245, 240),
+                               outline=(60, 60, 60), width=4 * k)
         for y in range(28, 64, 12):
-            draw.line([32, y, 96, y], fill=(150, 150, 150), width=4)
-        draw.line([36, 86, 56, 104, 96, 64], fill=(0, 150, 60), width=10)
+            draw.line([32 * k, y * k, 96 * k, y * k], fill=(150, 150, 150), width=4 * k)
+        draw.line([36 * k, 86 * k, 56 * k, 104 * k, 96 * k, 64 * k], fill=(0, 150, 60), width=10 * k)
     elif os.path.exists(frame):
         picture = Image.open(frame).convert("RGB")
         side = min(picture.size)

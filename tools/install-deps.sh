@@ -10,6 +10,9 @@ packages=(
   # runtime libraries
   libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libx11-dev libxext-dev libgtk-3-dev
   libncurses-dev
+  # the Wayland device: the client library, the protocols' descriptions, the keyboard's layouts,
+  # window frames where the compositor draws none
+  libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   # the recorder's animated previews
   libwebp-dev
   # fonts: a metric-compatible set for "Arial" and "Courier", and a fallback
@@ -18,9 +21,19 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   # end-to-end tests: a virtual X display, a window manager, keys, screenshots, terminals
   xvfb xauth openbox wmctrl xdotool imagemagick x11-utils tmux python3 python3-pil
+  # ... and a Wayland compositor inside Xvfb for the Wayland device, a private session bus
+  # and a stand-in desktop portal on it
+  weston dbus-daemon python3-gi gir1.2-glib-2.0
   # benchmarks: peak resident memory
   time
+  # the checks of what a distribution takes: manual pages, AppStream data, desktop entries
+  mandoc appstream desktop-file-utils
 )
+
+# --package: Debian's packaging tools as well (tools/package.sh and its checks).
+if [ "${1:-}" = "--package" ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian)
+fi
 
 # --web: and what the web build and its browser tests need.
 if [ "${1:-}" = "--web" ]; then

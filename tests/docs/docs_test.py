@@ -126,6 +126,10 @@ class Readme(unittest.TestCase):
         called = {"sdl2": "SDL2", "x11": "X11", "xext": "libXext", "freetype2": "FreeType",
                   "fontconfig": "fontconfig", "gtk+-3.0": "GTK 3", "ncurses": "ncurses",
                   "libpng": "libpng", "libwebp": "libwebp", "libwebpmux": "libwebp"}
+        # the link flags of the runtime's own system libraries, by their pkg-config names
+        linked = {"SDL2": "SDL2", "X11": "X11", "Xext": "libXext", "freetype": "FreeType",
+                  "fontconfig": "fontconfig", "gtk-3": "GTK 3", "ncurses": "ncurses"}
+        called.update(linked)
         text = " ".join(section(readme(), "A program of one's own").split())
         listed = re.search(r"the development packages the runtime links \(([^)]*)\) and, for the recorder, ([^;]*);", text)
         self.assertIsNotNone(listed, "the README's list of development packages")
@@ -136,20 +140,25 @@ class Readme(unittest.TestCase):
             if not os.path.exists(path):
                 self.skipTest("no " + path + " (the build makes it)")
             with open(path) as f:
-                requires = re.search(r"^Requires: (.*)$", f.read(), re.M).group(1).split()
-            for library in requires:
+                text = f.read()
+            # The runtime's libraries are in Libs as link flags; the recorder's are Requires.
+            requires = re.search(r"^Requires: (.*)$", text, re.M)
+            libraries = requires.group(1).split() if requires else re.findall(r"-l([\w+.-]+)", text)
+            for library in libraries:
                 if library.startswith("quickjolt"):
                     continue
+                if not requires and library not in linked:
+                    continue  # a library the system libraries bring along
                 self.assertIn(called.get(library, library), names, f"{file} requires {library}")
 
-    def test_the_desktop_entries_start_their_programs_by_name(self):
+    def test_the_desktop_entries_start_their_programs_through_the_launcher(self):
         # The install section: the menu's entries need the prefix's bin/ on the PATH.
         programs = set(recorder("--list").split())
         entries = glob.glob(os.path.join(BIN, "..", "share", "applications", "*.desktop"))
         self.assertTrue(entries)
         for entry in entries:
             with open(entry) as f:
-                command = re.search(r"^Exec=(.*)$", f.read(), re.M).group(1)
+                command = re.search(r"^Exec=quickjolt (.*)$", f.read(), re.M).group(1)
             self.assertIn(command, programs, entry)
         self.assertIn("XDG_DATA_DIRS", section(readme(), "A program of one's own"))
 

@@ -97,6 +97,9 @@ class BricksWindow(unittest.TestCase):
     def test_picture_keys_and_escape(self):
         with XSession() as session:
             process, window = self.start(session)
+            # The class its desktop entry's StartupWMClass names, so a dock matches the two.
+            self.assertEqual(session.run(["xprop", "-id", window, "WM_CLASS"]).strip(),
+                             'WM_CLASS(STRING) = "quickjolt-bricks", "quickjolt-bricks"')
             client, frame_origin = client_geometry(session, window)
             self.assertEqual(client[2:], (800, 600), "client area")
             self.assertEqual(frame_origin, (0, 0), "the window stands in the top-left corner")

@@ -8,22 +8,50 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/bricks bin/qjrecord bin/vxcheck lib/libquickjolt.a include/quickjolt/quickjolt.h \
-         lib/libquickjolt-recorder.a include/quickjolt/recorder.h \
+for f in bin/quickjolt lib/quickjolt/bricks bin/qjrecord bin/vxcheck lib/libquickjolt.a \
+         include/quickjolt/quickjolt.h lib/libquickjolt-recorder.a include/quickjolt/recorder.h \
          lib/cmake/Quickjolt/QuickjoltConfig.cmake lib/pkgconfig/quickjolt.pc \
-         lib/pkgconfig/quickjolt-recorder.pc \
+         lib/pkgconfig/quickjolt-recorder.pc share/doc/Quickjolt/LICENSE \
          share/applications/quickjolt-bricks.desktop share/man/man1/vxcheck.1 share/man/man1/qjrecord.1 \
-         share/icons/hicolor/128x128/apps/quickjolt-bricks.png; do
+         share/man/man6/quickjolt.6 share/metainfo/org.quickjolt.quickjolt.metainfo.xml \
+         share/bash-completion/completions/quickjolt share/zsh/vendor-completions/_quickjolt \
+         share/fish/vendor_completions.d/qjrecord.fish \
+         share/icons/hicolor/128x128/apps/quickjolt-bricks.png share/icons/hicolor/16x16/apps/quickjolt-bricks.png \
+         share/icons/hicolor/48x48/apps/quickjolt-validator.png share/icons/hicolor/256x256/apps/quickjolt-dotlogo.png; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+# The programs are not on the PATH: only the three commands are in bin/.
+[ "$(ls "$prefix/bin" | tr '\n' ' ')" = "qjrecord quickjolt vxcheck " ] ||
+  { echo "bin/ holds more than the three commands: $(ls "$prefix/bin")"; exit 1; }
 
-# Every installed desktop entry starts a program that is installed, with an icon beside it.
+# Every installed desktop entry starts an installed program through the launcher, names the
+# window class its windows carry, and has an icon beside it.
 for entry in "$prefix"/share/applications/quickjolt-*.desktop; do
-  program=$(sed -n 's/^Exec=//p' "$entry")
-  [ -x "$prefix/bin/$program" ] || { echo "$entry starts $program, which is not installed"; exit 1; }
+  program=$(sed -n 's/^Exec=quickjolt //p' "$entry")
+  [ -x "$prefix/lib/quickjolt/$program" ] || { echo "$entry starts '$program', which is not installed"; exit 1; }
+  grep -qx "StartupWMClass=quickjolt-$program" "$entry" || { echo "$entry names no window class"; exit 1; }
   [ -e "$prefix/share/icons/hicolor/128x128/apps/quickjolt-$program.png" ] ||
     { echo "$entry has no icon"; exit 1; }
 done
+
+# What a distribution checks: the manual pages lint clean, the desktop entries and the
+# AppStream data validate.
+mandoc -Tlint "$prefix"/share/man/man1/*.1 "$prefix"/share/man/man6/quickjolt.6
+desktop-file-validate "$prefix"/share/applications/*.desktop
+appstreamcli validate --no-net --pedantic "$prefix"/share/metainfo/org.quickjolt.quickjolt.metainfo.xml >/dev/null
+
+# The launcher lists the programs, starts one (without a display it ends quietly with 0) and
+# refuses an unknown name with 2.
+"$prefix/bin/quickjolt" | grep -q "^  bricks " || { echo "quickjolt does not list bricks"; exit 1; }
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/quickjolt" plasma 2>/dev/null ||
+  { echo "quickjolt plasma without a display did not end with 0"; exit 1; }
+status=0
+"$prefix/bin/quickjolt" nosuch 2>/dev/null || status=$?
+[ "$status" = 2 ] || { echo "quickjolt nosuch exited $status, not 2"; exit 1; }
+# The compile flags a user's build gets are ours alone (no ncurses -D_XOPEN_SOURCE).
+cflags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags quickjolt)
+[ "$(echo $cflags)" = "-I$prefix/lib/pkgconfig/../../include -std=c++20" ] ||
+  { echo "quickjolt.pc's Cflags: $cflags"; exit 1; }
 
 # With the CMake package.
 cmake -S "$example" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

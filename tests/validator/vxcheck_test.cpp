@@ -136,7 +136,7 @@ TEST_F(VxcheckTest, HelpAndBadCommandLines) {
   const Outcome unknown = vx({"--fast", passed});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("unknown option '--fast'"), std::string::npos);
+  EXPECT_NE(unknown.err.find("unknown option \"--fast\""), std::string::npos);
 
   // After "--" a name that starts with '-' is a file.
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);

@@ -125,17 +125,7 @@ bool AnimationFile::open(const std::string& path, std::string& error) {
   // back, so that a folder that takes no file or a full disk is found before the run.
   temporary_.emplace(dirFd_, "." + name_ + ".part");
   std::string why;
-  const int fd = createNew(dirFd_, temporary_->name(), why);
-  bool made = fd >= 0;
-  if (made) {
-    made = proveRoom(fd);
-    if (!made) why = std::strerror(errno);
-    if (::close(fd) != 0 && made) {
-      made = false;
-      why = std::strerror(errno);
-    }
-    if (!made) ::unlinkat(dirFd_, temporary_->name().c_str(), 0);
-  }
+  const bool made = madeWithRoom(dirFd_, temporary_->name(), why);
   if (!made) {
     error = named + ": " + why;
     temporary_.reset();

@@ -150,21 +150,11 @@ bool FrameDirectory::open(const std::string& dir, std::string& error) {
   {
     const TemporaryName probe(fd_, kProbeName);
     std::string why;
-    const int fd = createNew(fd_, kProbeName, why);
-    bool made = fd >= 0;
-    if (made) {
-      made = proveRoom(fd);
-      if (!made) why = std::strerror(errno);
-      if (::close(fd) != 0 && made) {
-        made = false;
-        why = std::strerror(errno);
-      }
-      ::unlinkat(fd_, kProbeName, 0);
-    }
-    if (!made) {
+    if (!madeWithRoom(fd_, kProbeName, why)) {
       error = "cannot write into the output directory " + named + ": " + why;
       return false;
     }
+    ::unlinkat(fd_, kProbeName, 0);
   }
   return clearEarlierFrames(error);
 }

@@ -7,12 +7,13 @@
 namespace qjrecord {
 
 const char* const kUsage =
-    "usage: qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--animate FILE]\n"
+    "Usage: qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--animate FILE]\n"
     "                [--input FILE] [--seed S] [--desktop WxHxD] [--console CxR]\n"
     "                [--no-display] [--fail OP[,OP...]] [--desktop-picture FILE.png] [--tick MS]\n"
     "       qjrecord --list    (the programs it can record)\n"
     "       qjrecord --list-failures  (the operations --fail takes, one a line)\n"
-    "       qjrecord --help    (what all of it means)\n";
+    "       qjrecord --help    (what all of it means)\n"
+    "       qjrecord --version\n";
 
 namespace {
 
@@ -201,6 +202,10 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
       options.action = RecorderOptions::Action::Help;
       continue;
     }
+    if (arg == "--version") {
+      options.action = RecorderOptions::Action::Version;
+      continue;
+    }
     if (arg == "--no-display") {
       options.noDisplay = true;
       continue;
@@ -303,6 +308,7 @@ bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options
     const RecorderOptions::Action action = options.action;
     error = std::string(action == RecorderOptions::Action::List           ? "--list"
                         : action == RecorderOptions::Action::ListFailures ? "--list-failures"
+                        : action == RecorderOptions::Action::Version      ? "--version"
                                                                           : "--help") +
             " takes nothing else";
     return false;

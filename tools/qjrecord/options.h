@@ -17,7 +17,7 @@
 namespace qjrecord {
 
 struct RecorderOptions {
-  enum class Action { Record, List, ListFailures, Help };
+  enum class Action { Record, List, ListFailures, Help, Version };
   Action action = Action::Record;
   std::string program;
   int frames = 1;          // stop after this many frames

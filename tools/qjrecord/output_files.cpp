@@ -64,4 +64,17 @@ bool proveRoom(int fd) {
   return ::ftruncate(fd, 0) == 0;
 }
 
+bool madeWithRoom(int dirFd, const std::string& name, std::string& error) {
+  const int fd = createNew(dirFd, name, error);
+  if (fd < 0) return false;
+  bool made = proveRoom(fd);
+  if (!made) error = std::strerror(errno);
+  if (::close(fd) != 0 && made) {
+    made = false;
+    error = std::strerror(errno);
+  }
+  if (!made) ::unlinkat(dirFd, name.c_str(), 0);
+  return made;
+}
+
 }  // namespace qjrecord

@@ -34,5 +34,8 @@ bool writeAll(int fd, std::string_view bytes);
 inline constexpr std::size_t kRoomProbeBytes = 64 * 1024;
 // Writes kRoomProbeBytes to the empty file `fd` and truncates it again; false with errno.
 bool proveRoom(int fd);
+// Makes `name` in `dirFd` (as createNew does), proves the room in it and closes it, leaving
+// it empty; false with `error` saying why not, and then no file of ours is left there.
+bool madeWithRoom(int dirFd, const std::string& name, std::string& error);
 
 }  // namespace qjrecord

@@ -17,6 +17,7 @@
 #include "frame_stats.h"
 #include "options.h"
 #include "progress.h"
+#include "quickjolt_version.h"
 #include "temporary_files.h"
 
 namespace qjrecord {
@@ -126,11 +127,15 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
   RecorderOptions options;
   std::string error;
   if (!parseOptions(args, options, error)) {
-    err << "qjrecord: " << error << "\n" << kUsage;
+    err << "qjrecord: " << error << "\nTry \"qjrecord --help\".\n";
     return kBadArguments;
   }
   if (options.action == RecorderOptions::Action::Help) {
     out << kUsage << helpText();
+    return finishOutput(out, err, 0);
+  }
+  if (options.action == RecorderOptions::Action::Version) {
+    out << "qjrecord " << kQuickjoltVersion << "\n";
     return finishOutput(out, err, 0);
   }
   if (options.action == RecorderOptions::Action::List) {

@@ -12,6 +12,7 @@
 #include "core/quoted_names.h"
 #include "device/common/latin1_decoder.h"
 #include "files/line_reader.h"
+#include "quickjolt_version.h"
 #include "rules/contest_rules.h"
 
 namespace vxcheck {
@@ -20,6 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: vxcheck FILE...\n"
+    "       vxcheck --version\n"
     "Checks Quickjolt contest source files against the contest's three size categories,\n"
     "exactly as the validator program does, and prints for each file the report that\n"
     "the validator shows in its box, with a blank line between two reports.\n"
@@ -140,15 +142,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       errno = 0;
       out << kUsage;
       return sent(out, err) ? kAllPassed : kNotChecked;
+    } else if (!optionsEnded && arg == "--version") {
+      errno = 0;
+      out << "vxcheck " << kQuickjoltVersion << '\n';
+      return sent(out, err) ? kAllPassed : kNotChecked;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      err << "vxcheck: unknown option " << qj::quotedName(arg, '\'') << "\nTry 'vxcheck --help'.\n";
+      err << "vxcheck: unknown option " << qj::quotedName(arg, '"') << "\nTry \"vxcheck --help\".\n";
       return kNotChecked;
     } else {
       files.push_back(arg);
     }
   }
   if (files.empty()) {
-    err << "vxcheck: no file given\nTry 'vxcheck --help'.\n";
+    err << "vxcheck: no file given\nTry \"vxcheck --help\".\n";
     return kNotChecked;
   }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/gtk/dialog_text.h"
@@ -144,6 +145,8 @@ const char* iconFor(int flags) {
 
 class DesktopDialogs final : public DialogDevice {
  public:
+  explicit DesktopDialogs(std::string applicationId) : applicationId_(std::move(applicationId)) {}
+
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
     if (!started()) return "";
@@ -239,12 +242,17 @@ class DesktopDialogs final : public DialogDevice {
       tried_ = true;
       keepSettingsInMemory();
       quietenLostWindows();
+      // The dialogs' window class is the program's, as its desktop entry names it.
+      if (!applicationId_.empty()) g_set_prgname(applicationId_.c_str());
       up_ = gtk_init_check(nullptr, nullptr);
+      // Both halves of WM_CLASS alike (GTK would capitalise the class).
+      if (up_ && !applicationId_.empty()) gdk_set_program_class(applicationId_.c_str());
       if (up_) keepNoRecentFiles();
     }
     return up_;
   }
 
+  std::string applicationId_;
   bool tried_ = false;
   bool up_ = false;
 };
@@ -253,4 +261,6 @@ class DesktopDialogs final : public DialogDevice {
 
 }  // namespace qj
 
-qj::DialogDevice* qj_make_desktop_dialogs() { return new qj::DesktopDialogs; }
+qj::DialogDevice* qj_make_desktop_dialogs(const char* applicationId) {
+  return new qj::DesktopDialogs(applicationId ? applicationId : "");
+}

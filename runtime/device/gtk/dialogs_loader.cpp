@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/application_id.h"
 #include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
 #include "device/gtk/dialogs_module.h"
@@ -70,9 +71,9 @@ class LoadedDialogs final : public DialogDevice {
         reasons += std::string("\n  ") + dlerror();
         continue;
       }
-      using Make = DialogDevice* (*)();
+      using Make = DialogDevice* (*)(const char*);
       if (auto make = reinterpret_cast<Make>(dlsym(module, kDialogsModuleEntry))) {
-        dialogs_.reset(make());
+        dialogs_.reset(make(applicationId().c_str()));
         return true;
       }
       reasons += "\n  " + path + ": no entry point " + kDialogsModuleEntry;

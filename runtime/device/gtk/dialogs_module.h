@@ -11,5 +11,7 @@ inline constexpr char kDialogsModuleEntry[] = "qj_make_desktop_dialogs";
 
 }  // namespace qj
 
-// The module's one entry point, looked up by name: a new dialogs role, owned by the caller.
-extern "C" __attribute__((visibility("default"))) qj::DialogDevice* qj_make_desktop_dialogs();
+// The module's one entry point, looked up by name: a new dialogs role, owned by the caller,
+// for the program of that application id (its window class; empty for GTK's own).
+extern "C" __attribute__((visibility("default"))) qj::DialogDevice* qj_make_desktop_dialogs(
+    const char* applicationId);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "device/application_id.h"
+
 namespace qj {
 
 namespace {
@@ -58,6 +60,8 @@ bool startSdlVideo() {
   // The window surface is the window system's own image, not a texture of a GPU
   // renderer (which, without a GPU, is a software rasteriser many times dearer).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The windows' class (WM_CLASS) is the program's application id, unless the user set one.
+  if (!applicationId().empty()) setenv("SDL_VIDEO_X11_WMCLASS", applicationId().c_str(), 0);
   // Wayland's library complains on standard error when it has no runtime directory to
   // find a compositor in; without one (and no absolute socket named) there is no Wayland
   // display to find, so it is not asked.

@@ -1,0 +1,67 @@
+#include "device/wayland/shm_buffers.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <wayland-client.h>
+
+namespace qj {
+
+void ShmBuffer::released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->held_ = false; }
+
+std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
+  if (!shm || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  const int stride = width * 4;
+  const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  const int fd = memfd_create("quickjolt-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return nullptr;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  // The compositor maps it too: a buffer that could shrink under it would fault there.
+  fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
+  close(fd);  // the pool has its own
+  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);  // the buffer keeps the memory
+  if (!buffer) {
+    munmap(memory, size);
+    return nullptr;
+  }
+  std::unique_ptr<ShmBuffer> made(new ShmBuffer());
+  made->buffer_ = buffer;
+  made->size_ = size;
+  made->target_ = PixelTarget{static_cast<std::uint8_t*>(memory), width, height, stride, PixelFormat::Rgb888};
+  static const wl_buffer_listener listener = {.release = &ShmBuffer::released};
+  wl_buffer_add_listener(buffer, &listener, made.get());
+  return made;
+}
+
+ShmBuffer::~ShmBuffer() {
+  // The compositor keeps its own mapping of a buffer it still shows.
+  if (buffer_) wl_buffer_destroy(buffer_);
+  if (target_.pixels) munmap(target_.pixels, size_);
+}
+
+ShmBuffer* ShmBufferRing::take(wl_shm* shm, int width, int height) {
+  std::erase_if(buffers_, [&](const std::unique_ptr<ShmBuffer>& b) {
+    return b->target().width != width || b->target().height != height;
+  });
+  for (auto& b : buffers_)
+    if (!b->held()) return b.get();
+  if (buffers_.size() >= kMost) return nullptr;
+  auto made = ShmBuffer::make(shm, width, height);
+  if (!made) return nullptr;
+  buffers_.push_back(std::move(made));
+  return buffers_.back().get();
+}
+
+}  // namespace qj

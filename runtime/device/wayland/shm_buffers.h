@@ -1,0 +1,61 @@
+// A window's pixel buffers in memory shared with the compositor (a memfd each): the
+// compositor reads a buffer after it is committed until it releases it, so a frame is
+// written only into a released one. A few are kept and reused.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "device/common/frame_scaler.h"
+
+struct wl_buffer;
+struct wl_shm;
+
+namespace qj {
+
+class ShmBuffer {
+ public:
+  ShmBuffer(const ShmBuffer&) = delete;
+  ShmBuffer& operator=(const ShmBuffer&) = delete;
+  ~ShmBuffer();
+
+  // A buffer of width x height 32-bit pixels (x8r8g8b8, as Rgb888 lays them out), black;
+  // nullptr when the memory or the compositor's buffer cannot be had.
+  static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height);
+
+  wl_buffer* buffer() const { return buffer_; }
+  const PixelTarget& target() const { return target_; }
+  bool held() const { return held_; }
+  // Committed: the compositor reads it until its release.
+  void hand() { held_ = true; }
+
+  // Where the picture stood when the bars around it were last painted in it.
+  PictureRect barsFor;
+  bool barsPainted = false;  // false: never, or painted over since
+
+ private:
+  ShmBuffer() = default;
+  static void released(void* data, wl_buffer* buffer);
+
+  wl_buffer* buffer_ = nullptr;
+  PixelTarget target_;
+  std::size_t size_ = 0;
+  bool held_ = false;
+};
+
+class ShmBufferRing {
+ public:
+  // A released buffer of the size, made when all are held and fewer than kMost exist;
+  // nullptr when none can be had now (wait for a release and ask again). Buffers of
+  // another size are let go.
+  ShmBuffer* take(wl_shm* shm, int width, int height);
+  void clear() { buffers_.clear(); }
+  std::size_t size() const { return buffers_.size(); }
+
+  static constexpr std::size_t kMost = 3;
+
+ private:
+  std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+};
+
+}  // namespace qj

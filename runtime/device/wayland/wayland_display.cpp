@@ -1,0 +1,343 @@
+#include "device/wayland/wayland_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <libdecor.h>
+#include <wayland-client.h>
+
+#include "device/common/frame_scaler.h"
+#include "device/device.h"
+#include "device/wayland/portal_screenshot.h"
+#include "device/wayland/shm_buffers.h"
+#include "device/wayland/wayland_keys.h"
+#include "device/wayland/wayland_window.h"
+
+namespace qj {
+
+namespace {
+
+// How long a window may take to be configured, and a present to find a released buffer.
+constexpr std::uint64_t kConfigureMicros = 3'000'000;
+constexpr std::uint64_t kBufferWaitMicros = 100'000;
+
+}  // namespace
+
+WaylandDisplay::WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnection> connection,
+                               WaylandDisplayOptions options)
+    : clock_(clock), connection_(std::move(connection)) {
+  static libdecor_interface decorationsInterface = {
+      .error = [](libdecor*, libdecor_error, const char* message) {
+        std::fprintf(stderr, "quickjolt: window frames: %s\n", message);
+      },
+      .reserved0 = nullptr, .reserved1 = nullptr, .reserved2 = nullptr, .reserved3 = nullptr,
+      .reserved4 = nullptr, .reserved5 = nullptr, .reserved6 = nullptr, .reserved7 = nullptr,
+      .reserved8 = nullptr, .reserved9 = nullptr};
+  decorations_ = libdecor_new(connection_->display(), &decorationsInterface);
+  input_ = std::make_unique<SeatInput>(connection_->seat(), connection_->compositor(), connection_->shm(),
+                                       static_cast<InputEvents&>(*this));
+  if (options.stats) stats_ = std::make_unique<PresentStats>();
+  wl_display_roundtrip(connection_->display());  // the seat's capabilities
+}
+
+WaylandDisplay::~WaylandDisplay() {
+  windows_.clear();
+  input_.reset();
+  if (decorations_) libdecor_unref(decorations_);
+  connection_.reset();
+  if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
+}
+
+// ---- The desktop, windows and presents ----
+
+std::optional<DesktopMode> WaylandDisplay::desktop() {
+  const WaylandOutput* out = firstOutput();
+  if (!out || out->width <= 0 || out->height <= 0) return std::nullopt;
+  DesktopMode d;
+  d.width = out->width / out->scale;
+  d.height = out->height / out->scale;
+  d.depth = 32;
+  d.refreshHz = refreshHz();
+  return d;
+}
+
+bool WaylandDisplay::openWindow(int id, const WindowRequest& request) {
+  if (!connection_->alive() || !decorations_) return false;
+  closeWindow(id);
+  auto made = std::make_unique<WaylandWindow>(id, request, connection_->compositor(), decorations_, queue_, clock_);
+  WaylandWindow& w = *made;
+  windows_[id] = std::move(made);
+  // The first configure says the size; a surface is shown only with a buffer after it.
+  const std::uint64_t giveUp = clock_.nowMicros() + kConfigureMicros;
+  for (std::uint64_t now; !w.configured && connection_->alive() && (now = clock_.nowMicros()) < giveUp;)
+    connection_->dispatch(static_cast<std::int64_t>(giveUp - now));
+  if (!w.configured) {
+    windows_.erase(id);
+    std::fprintf(stderr, "quickjolt: the Wayland compositor did not configure the window\n");
+    return false;
+  }
+  if (w.fullScreen) input_->setCursorHiddenOver(w.surface);
+  showBlack(w);
+  return true;
+}
+
+void WaylandDisplay::closeWindow(int id) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  if (it->second->fullScreen) input_->setCursorHiddenOver(nullptr);
+  if (pointerWindow_ == id) pointerWindow_ = kNone;
+  windows_.erase(it);
+  connection_->flush();
+}
+
+void WaylandDisplay::setCaption(int id, const std::string& title) {
+  if (WaylandWindow* w = find(id)) {
+    w->setTitle(title);
+    connection_->flush();
+  }
+}
+
+void WaylandDisplay::showPixels(int id, const Surface& pixels) {
+  endIfLost();
+  WaylandWindow* w = find(id);
+  if (!w) return;
+  const std::uint64_t start = clock_.nowMicros();
+  if (present(*w, pixels) && stats_) stats_->notePresent(start, clock_.nowMicros(), processCpuMicros());
+}
+
+// Presents that ask for the retrace keep to the output's refresh rate by deadlines, as
+// on X11: a game's speed is so many frames a second whatever the compositor repaints
+// at, and a window the compositor does not draw (hidden: no frame callbacks) does not
+// spin. While the compositor's frame callbacks come at that rate, one that comes in the
+// last quarter of the period starts the frame at once, and the deadlines from then on:
+// the presents keep in step with its repaints.
+void WaylandDisplay::waitForRetrace(int id) {
+  endIfLost();
+  WaylandWindow* w = find(id);
+  if (!w) return;
+  const int hz = refreshHz();
+  const std::uint64_t period = 1'000'000 / static_cast<std::uint64_t>(hz);
+  std::uint64_t now = clock_.nowMicros();
+  const std::uint64_t due = now + w->pacer.waitBefore(now, hz);
+  const bool inStepWithCallbacks = w->callbacksAt(period);
+  const std::uint64_t inStep = due - period / 4;
+  while (now < due) {
+    if (inStepWithCallbacks && !w->frameCallback && now >= inStep) {
+      w->pacer = DeadlinePacer();
+      w->pacer.waitBefore(now, hz);
+      return;
+    }
+    const std::uint64_t until = w->frameCallback || !inStepWithCallbacks ? due : inStep;
+    if (!connection_->dispatch(static_cast<std::int64_t>(until - now))) {
+      const std::uint64_t later = clock_.nowMicros();
+      if (later < due) clock_.sleepMicros(due - later);
+      return;
+    }
+    now = clock_.nowMicros();
+  }
+}
+
+// ---- Window state ----
+
+bool WaylandDisplay::windowHasFocus(int id) {
+  WaylandWindow* w = find(id);
+  return w && w->focused;
+}
+
+bool WaylandDisplay::windowPosition(int id, int& x, int& y) {
+  if (!find(id)) return false;
+  x = y = 0;
+  return true;
+}
+
+// ---- Events and keys ----
+
+WindowEvent WaylandDisplay::nextEvent(bool wait) {
+  if (!lostNoted_) pumpInput();
+  while (queue_.empty() && wait && connection_->alive()) {
+    connection_->dispatch(-1);
+    noteLost();
+  }
+  if (queue_.empty()) return kEventNone;
+  WindowEvent event = std::move(queue_.front());
+  queue_.pop_front();
+  return event;
+}
+
+void WaylandDisplay::pumpInput() {
+  endIfLost();
+  connection_->dispatch(0);
+  noteLost();
+}
+
+bool WaylandDisplay::virtualKeyDownAnywhere(int virtualKey) {
+  if (!lostNoted_) pumpInput();
+  return keys_.takeVirtualKeyDownOrPressed(virtualKey);
+}
+
+// ---- The pointer ----
+
+bool WaylandDisplay::mousePosition(int id, int& x, int& y) {
+  if (!find(id)) return false;
+  if (!lostNoted_) pumpInput();
+  if (pointerWindow_ != id) return false;
+  x = pointerX_;
+  y = pointerY_;
+  return true;
+}
+
+bool WaylandDisplay::readDesktop(int x, int y, Surface& into) { return readDesktopThroughPortal(x, y, into); }
+
+void WaylandDisplay::setCursorShown(bool shown) {
+  input_->setCursorShown(shown);
+  connection_->flush();
+}
+
+// ---- Helpers ----
+
+WaylandWindow* WaylandDisplay::find(int id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+WaylandWindow* WaylandDisplay::windowOf(const wl_surface* surface) {
+  for (auto& [id, w] : windows_)
+    if (w->surface == surface) return w.get();
+  return nullptr;
+}
+
+const WaylandOutput* WaylandDisplay::firstOutput() const {
+  const auto& outputs = connection_->outputs();
+  return outputs.empty() ? nullptr : outputs.front().get();
+}
+
+int WaylandDisplay::refreshHz() const {
+  const WaylandOutput* out = firstOutput();
+  return out && out->refreshMilliHz > 0 ? (out->refreshMilliHz + 500) / 1000 : 60;
+}
+
+// The scale of the outputs the window is on (before it is on any: of all of them), the
+// largest, so that it is sharp on every one.
+int WaylandDisplay::scaleOf(const WaylandWindow& w) const {
+  int scale = 1;
+  for (auto& out : connection_->outputs()) {
+    const bool on = w.outputs.empty() || std::find(w.outputs.begin(), w.outputs.end(), out->output) != w.outputs.end();
+    if (on) scale = std::max(scale, out->scale);
+  }
+  return scale;
+}
+
+// The surface's size in device pixels: the compositor's for full screens and sizable
+// windows, the program's for fixed ones.
+void WaylandDisplay::bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const {
+  const bool theirs = (w.fullScreen || w.sizable) && w.shownWidth > 0 && w.shownHeight > 0;
+  width = (theirs ? w.shownWidth : w.width) * scale;
+  height = (theirs ? w.shownHeight : w.height) * scale;
+}
+
+// A released buffer of the window's size, waiting a while for the compositor to give one
+// back when all are held.
+ShmBuffer* WaylandDisplay::freeBuffer(WaylandWindow& w, int width, int height) {
+  const std::uint64_t giveUp = clock_.nowMicros() + kBufferWaitMicros;
+  while (true) {
+    if (ShmBuffer* b = w.buffers.take(connection_->shm(), width, height)) return b;
+    const std::uint64_t now = clock_.nowMicros();
+    if (w.buffers.size() == 0 || now >= giveUp || !connection_->dispatch(static_cast<std::int64_t>(giveUp - now)))
+      return nullptr;
+  }
+}
+
+void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale) {
+  wl_surface_set_buffer_scale(w.surface, scale);
+  wl_surface_attach(w.surface, b.buffer(), 0, 0);
+  if (connection_->compositorVersion() >= 4) wl_surface_damage_buffer(w.surface, 0, 0, INT32_MAX, INT32_MAX);
+  else wl_surface_damage(w.surface, 0, 0, INT32_MAX, INT32_MAX);
+  w.askForFrame();
+  wl_surface_commit(w.surface);
+  b.hand();
+  connection_->flush();
+}
+
+void WaylandDisplay::showBlack(WaylandWindow& w) {
+  const int scale = scaleOf(w);
+  int width = 0, height = 0;
+  bufferSize(w, scale, width, height);
+  if (ShmBuffer* b = freeBuffer(w, width, height)) {
+    FrameScaler::paintBars(b->target(), PictureRect{});
+    b->barsPainted = false;
+    commit(w, *b, scale);
+  }
+}
+
+// The frame written once, by our scaler, into a buffer the compositor does not hold: 1:1
+// (in whole blocks at an output scale) from the top-left for a window, as large as fits
+// with black bars for a full screen.
+bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
+  const int scale = scaleOf(w);
+  int width = 0, height = 0;
+  bufferSize(w, scale, width, height);
+  ShmBuffer* b = freeBuffer(w, width, height);
+  if (!b) return false;
+  const PictureRect picture = w.fullScreen ? fitPicture(pixels.width, pixels.height, width, height)
+                                           : PictureRect{0, 0, pixels.width * scale, pixels.height * scale};
+  if (!b->barsPainted || !(b->barsFor == picture)) {
+    FrameScaler::paintBars(b->target(), picture);
+    b->barsFor = picture;
+    b->barsPainted = true;
+  }
+  w.scaler.scale(pixels, b->target(), picture);
+  commit(w, *b, scale);
+  return connection_->alive();
+}
+
+// A compositor gone ends the program as a closed window does: each window gets its close
+// request, and a program that goes on without taking it (asks for keys, shows a frame,
+// waits for a retrace) ends there, with exit code 0.
+void WaylandDisplay::noteLost() {
+  if (connection_->alive() || lostNoted_) return;
+  lostNoted_ = true;
+  for (auto& [id, w] : windows_) {
+    w->lost = true;
+    queue_.push_back(kEventClose);
+  }
+}
+
+void WaylandDisplay::endIfLost() {
+  if (lostNoted_) endProgram(0);
+}
+
+// ---- The seat's events ----
+
+void WaylandDisplay::keyboardFocus(wl_surface* surface, bool entered) {
+  WaylandWindow* w = windowOf(surface);
+  if (!w) return;
+  w->focused = entered;
+  if (!entered) {
+    keys_.loseFocus();
+    texts_.dropAll();
+  }
+  queue_.push_back(kEventActivate);
+}
+
+void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& text, bool down) {
+  keys_.noteKey(scanCodeOfEvdev(key), virtualKey, down);
+  queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
+  if (down) {
+    const std::string typed = texts_.pressed(key, text);
+    if (!typed.empty()) queue_.push_back(WindowEvent(kEventChar, typed));
+  } else {
+    keys_.addReleasedText(texts_.released(key));
+  }
+}
+
+bool WaylandDisplay::pointerAt(wl_surface* surface, int x, int y) {
+  WaylandWindow* w = surface ? windowOf(surface) : nullptr;
+  pointerWindow_ = w ? w->id : kNone;
+  pointerX_ = x;
+  pointerY_ = y;
+  if (w) queue_.push_back(kEventMouseMove);
+  return w != nullptr;
+}
+
+void WaylandDisplay::button(bool down) { queue_.push_back(down ? kEventButtonDown : kEventButtonUp); }
+
+}  // namespace qj

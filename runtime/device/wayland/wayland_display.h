@@ -1,0 +1,103 @@
+// The display role on a Wayland compositor: windows and full screens as xdg-shell
+// toplevels showing our finished pixels from shared memory, paced by deadlines in step
+// with the compositor's frame callbacks, the seat's keys (xkbcommon) and pointer.
+#pragma once
+
+#include <climits>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "device/clock_device.h"
+#include "device/common/deadline_pacer.h"
+#include "device/common/key_state.h"
+#include "device/common/present_stats.h"
+#include "device/display_device.h"
+#include "device/wayland/seat_input.h"
+#include "device/wayland/text_of_keys.h"
+#include "device/wayland/wayland_connection.h"
+
+struct libdecor;
+
+namespace qj {
+
+class ShmBuffer;
+struct WaylandWindow;
+
+struct WaylandDisplayOptions {
+  bool stats = false;  // QJ_STATS=1: the presents' figures on standard error at the end
+};
+
+class WaylandDisplay final : public DisplayDevice, private InputEvents {
+ public:
+  WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnection> connection, WaylandDisplayOptions options);
+  ~WaylandDisplay() override;
+
+  std::optional<DesktopMode> desktop() override;
+  bool openWindow(int id, const WindowRequest& request) override;
+  void closeWindow(int id) override;
+  void setCaption(int id, const std::string& title) override;
+  void showPixels(int id, const Surface& pixels) override;
+  // The compositor reads a buffer until it releases it, and the program draws into its
+  // surface at any time: the surface lives on the heap and each present writes it once
+  // into a released buffer.
+  std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
+  void waitForRetrace(int id) override;
+
+  bool windowHasFocus(int id) override;
+  // The compositor keeps where its windows stand to itself: (0, 0).
+  bool windowPosition(int id, int& x, int& y) override;
+  bool windowOuterPosition(int id, int& x, int& y) override { return windowPosition(id, x, y); }
+
+  WindowEvent nextEvent(bool wait) override;
+  void pumpInput() override;
+  bool scanCodeDown(int scanCode) override { return keys_.scanCodeDown(scanCode); }
+  bool takeScanCodePress(int scanCode) override { return keys_.takeScanCodePress(scanCode); }
+  bool virtualKeyDown(int virtualKey) override { return keys_.virtualKeyDown(virtualKey); }
+  // Wayland tells a client only of its own windows' keys: "anywhere" is any of ours.
+  bool virtualKeyDownAnywhere(int virtualKey) override;
+  std::string takeReleasedText() override { return keys_.takeReleasedText(); }
+
+  bool mousePosition(int id, int& x, int& y) override;
+  void setCursorShown(bool shown) override;
+  // A Wayland client cannot move the pointer.
+  bool warpCursor(int, int) override { return false; }
+  // Through the desktop portal's screenshot (a Wayland client cannot read other surfaces).
+  bool readDesktop(int x, int y, Surface& into) override;
+
+ private:
+  static constexpr int kNone = INT_MIN;
+
+  WaylandWindow* find(int id);
+  WaylandWindow* windowOf(const wl_surface* surface);
+  const WaylandOutput* firstOutput() const;
+  int refreshHz() const;
+  int scaleOf(const WaylandWindow& w) const;
+  void bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const;
+  ShmBuffer* freeBuffer(WaylandWindow& w, int width, int height);
+  void commit(WaylandWindow& w, ShmBuffer& b, int scale);
+  void showBlack(WaylandWindow& w);
+  bool present(WaylandWindow& w, const Surface& pixels);
+  void noteLost();
+  void endIfLost();
+
+  void keyboardFocus(wl_surface* surface, bool entered) override;
+  void key(std::uint32_t key, int virtualKey, const std::string& text, bool down) override;
+  bool pointerAt(wl_surface* surface, int x, int y) override;
+  void button(bool down) override;
+
+  ClockDevice& clock_;
+  std::unique_ptr<WaylandConnection> connection_;
+  libdecor* decorations_ = nullptr;  // the windows' frames
+  std::unique_ptr<SeatInput> input_;
+  std::map<int, std::unique_ptr<WaylandWindow>> windows_;
+  std::deque<WindowEvent> queue_;
+  KeyState keys_;
+  TextOfKeys texts_;
+  int pointerWindow_ = kNone;
+  int pointerX_ = -1, pointerY_ = -1;
+  std::unique_ptr<PresentStats> stats_;
+  bool lostNoted_ = false;  // the compositor went and the windows were told
+};
+
+}  // namespace qj

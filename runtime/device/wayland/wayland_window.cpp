@@ -1,0 +1,118 @@
+#include "device/wayland/wayland_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <libdecor.h>
+#include <wayland-client.h>
+
+#include "device/application_id.h"
+
+namespace qj {
+
+WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor,
+                             libdecor* decorations, std::deque<WindowEvent>& events, ClockDevice& clock)
+    : id(windowId),
+      width(request.width),
+      height(request.height),
+      fullScreen(request.fullScreen),
+      sizable(!request.fullScreen && request.style.sizable),
+      events_(events),
+      clock_(clock) {
+  surface = wl_compositor_create_surface(compositor);
+  static const wl_surface_listener surfaceListener = {.enter = &WaylandWindow::surfaceEnter,
+                                                      .leave = &WaylandWindow::surfaceLeave};
+  wl_surface_add_listener(surface, &surfaceListener, this);
+  static libdecor_frame_interface frameInterface = {
+      .configure = &WaylandWindow::frameConfigure,
+      .close = &WaylandWindow::frameClose,
+      .commit = &WaylandWindow::frameCommit,
+      .dismiss_popup = [](libdecor_frame*, const char*, void*) {},
+      .reserved0 = nullptr, .reserved1 = nullptr, .reserved2 = nullptr, .reserved3 = nullptr,
+      .reserved4 = nullptr, .reserved5 = nullptr, .reserved6 = nullptr, .reserved7 = nullptr,
+      .reserved8 = nullptr, .reserved9 = nullptr};
+  frame = libdecor_decorate(decorations, surface, &frameInterface, this);
+  setTitle(request.title);
+  // The desktop entry's name, so that the desktop shows its icon and name.
+  // The program's application id, as its desktop entry names it; else the binary's name.
+  const std::string& id = applicationId();
+  libdecor_frame_set_app_id(frame, id.empty() ? program_invocation_short_name : id.c_str());
+  if (fullScreen) {
+    libdecor_frame_set_fullscreen(frame, nullptr);
+  } else if (!sizable) {
+    libdecor_frame_set_min_content_size(frame, width, height);
+    libdecor_frame_set_max_content_size(frame, width, height);
+    libdecor_frame_unset_capabilities(
+        frame, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+  }
+  libdecor_frame_map(frame);
+}
+
+WaylandWindow::~WaylandWindow() {
+  if (frameCallback) wl_callback_destroy(frameCallback);
+  buffers.clear();
+  if (frame) libdecor_frame_unref(frame);
+  if (surface) wl_surface_destroy(surface);
+}
+
+// Some programs set their caption every frame: only a change goes to the compositor.
+void WaylandWindow::setTitle(const std::string& text) {
+  if (text == title_ && !text.empty()) return;
+  title_ = text;
+  libdecor_frame_set_title(frame, text.c_str());
+}
+
+void WaylandWindow::askForFrame() {
+  if (frameCallback) return;
+  static const wl_callback_listener listener = {.done = &WaylandWindow::frameDone};
+  frameCallback = wl_surface_frame(surface);
+  wl_callback_add_listener(frameCallback, &listener, this);
+}
+
+bool WaylandWindow::callbacksAt(std::uint64_t periodMicros) const {
+  const std::uint64_t beat = lastDone - doneBefore;
+  return doneBefore != 0 && beat > periodMicros * 9 / 10 && beat < periodMicros * 11 / 10;
+}
+
+void WaylandWindow::surfaceEnter(void* data, wl_surface*, wl_output* output) {
+  static_cast<WaylandWindow*>(data)->outputs.push_back(output);
+}
+
+void WaylandWindow::surfaceLeave(void* data, wl_surface*, wl_output* output) {
+  std::erase(static_cast<WaylandWindow*>(data)->outputs, output);
+}
+
+// The size the compositor gives the content (none: ours), taken at once.
+void WaylandWindow::frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+  auto* w = static_cast<WaylandWindow*>(data);
+  int contentWidth = 0, contentHeight = 0;
+  if (!libdecor_configuration_get_content_size(configuration, frame, &contentWidth, &contentHeight) ||
+      contentWidth <= 0 || contentHeight <= 0 || !(w->fullScreen || w->sizable)) {
+    contentWidth = w->width;
+    contentHeight = w->height;
+  }
+  w->shownWidth = contentWidth;
+  w->shownHeight = contentHeight;
+  libdecor_state* state = libdecor_state_new(contentWidth, contentHeight);
+  libdecor_frame_commit(frame, state, configuration);
+  libdecor_state_free(state);
+  w->configured = true;
+}
+
+void WaylandWindow::frameClose(libdecor_frame*, void* data) {
+  static_cast<WaylandWindow*>(data)->events_.push_back(kEventClose);
+}
+
+// The frame's own surfaces changed: they show with the next commit of ours.
+void WaylandWindow::frameCommit(libdecor_frame*, void* data) {
+  wl_surface_commit(static_cast<WaylandWindow*>(data)->surface);
+}
+
+void WaylandWindow::frameDone(void* data, wl_callback* callback, std::uint32_t) {
+  auto* w = static_cast<WaylandWindow*>(data);
+  wl_callback_destroy(callback);
+  w->frameCallback = nullptr;
+  w->doneBefore = w->lastDone;
+  w->lastDone = w->clock_.nowMicros();
+}
+
+}  // namespace qj

@@ -1,0 +1,74 @@
+// One toplevel of the Wayland display: its surface in a frame of libdecor's (which draws
+// a title bar and a close box where the compositor draws none), the size the compositor
+// gave it, the outputs it is on (for their scale), its buffers and the frame callback of
+// its last present. The compositor's events about it land here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/clock_device.h"
+#include "device/common/deadline_pacer.h"
+#include "device/common/frame_scaler.h"
+#include "device/display_device.h"
+#include "device/wayland/shm_buffers.h"
+
+struct libdecor;
+struct libdecor_configuration;
+struct libdecor_frame;
+struct wl_callback;
+struct wl_compositor;
+struct wl_output;
+struct wl_surface;
+
+namespace qj {
+
+struct WaylandWindow {
+  // The surface and its frame, asked for as `request` says and mapped (the compositor
+  // configures it next).
+  WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor, libdecor* decorations,
+                std::deque<WindowEvent>& events, ClockDevice& clock);
+  WaylandWindow(const WaylandWindow&) = delete;
+  WaylandWindow& operator=(const WaylandWindow&) = delete;
+  ~WaylandWindow();
+
+  void setTitle(const std::string& text);
+  // A frame callback with the next commit, unless one is on its way.
+  void askForFrame();
+  // True when the compositor's frame callbacks have come at the period lately.
+  bool callbacksAt(std::uint64_t periodMicros) const;
+
+  int id;
+  wl_surface* surface = nullptr;
+  libdecor_frame* frame = nullptr;
+  int width, height;  // the client area, or the full screen's logical size
+  bool fullScreen;
+  bool sizable;
+  int shownWidth = 0, shownHeight = 0;  // the content's size in the compositor's units
+  bool configured = false;
+  bool focused = true;
+  bool lost = false;  // the compositor has gone: nothing more is shown
+  std::vector<wl_output*> outputs;
+  ShmBufferRing buffers;
+  FrameScaler scaler;
+  wl_callback* frameCallback = nullptr;  // asked with the last commit, not yet done
+  std::uint64_t lastDone = 0, doneBefore = 0;  // when the last two frame callbacks came
+  DeadlinePacer pacer;
+
+ private:
+  static void surfaceEnter(void* data, wl_surface*, wl_output* output);
+  static void surfaceLeave(void* data, wl_surface*, wl_output* output);
+  static void frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data);
+  static void frameClose(libdecor_frame* frame, void* data);
+  static void frameCommit(libdecor_frame* frame, void* data);
+  static void frameDone(void* data, wl_callback* callback, std::uint32_t);
+
+  std::deque<WindowEvent>& events_;
+  ClockDevice& clock_;
+  std::string title_;
+};
+
+}  // namespace qj
