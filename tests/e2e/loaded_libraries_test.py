@@ -59,7 +59,7 @@ class LoadedLibraries(unittest.TestCase):
             process = x.launch([alone])
             self.assertEqual(wait_exit(process), 0)
             said = process.stderr.read().decode()
-            self.assertIn(f"the dialogs cannot be shown: {MODULE} was not loaded", said)
+            self.assertIn(f"the dialogs cannot be shown: {MODULE} was not found", said)
             self.assertIn(folder, said)
 
 

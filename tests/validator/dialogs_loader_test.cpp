@@ -40,7 +40,7 @@ TEST_F(DialogsLoader, AnswersWhetherTheModuleLoadsOrNot) {
   } cases[] = {
       {"found after a folder without it", {folder_.string(), DIALOGS_MODULE_DIR}, 1, ""},
       {"missing", {folder_.string()}, 0, "It was looked for in:\n  " + folder_.string()},
-      {"broken", {broken.string()}, 0, "It failed:"},
+      {"broken", {broken.string()}, 0, "libquickjolt-dialogs.so was not loaded:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

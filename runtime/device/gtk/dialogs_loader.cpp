@@ -2,7 +2,6 @@
 // first call and hands every call on to the dialogs the module makes. The module stays
 // loaded for the rest of the run (GTK cannot be unloaded).
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,30 +12,11 @@
 #include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
 #include "device/gtk/dialogs_module.h"
+#include "device/modules/runtime_modules.h"
 
 namespace qj {
 
 namespace {
-
-std::string folderOfRunningProgram() {
-  std::string path(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return "";
-  path.resize(static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-std::vector<std::string> defaultFolders() {
-  std::vector<std::string> folders;
-  const std::string programFolder = folderOfRunningProgram();
-  if (!programFolder.empty()) {
-    folders.push_back(programFolder);
-    folders.push_back(programFolder + "/../lib/quickjolt");
-  }
-  folders.push_back(QJ_DIALOGS_INSTALL_DIR);
-  return folders;
-}
 
 class LoadedDialogs final : public DialogDevice {
  public:
@@ -62,31 +42,16 @@ class LoadedDialogs final : public DialogDevice {
   bool loaded() {
     if (tried_) return dialogs_ != nullptr;
     tried_ = true;
-    std::string reasons;
-    for (const std::string& folder : folders_) {
-      const std::string path = folder + "/" + kDialogsModuleFile;
-      if (access(path.c_str(), F_OK) != 0) continue;
-      void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!module) {
-        reasons += std::string("\n  ") + dlerror();
-        continue;
-      }
+    std::string why;
+    if (void* module = openRuntimeModule(folders_, kDialogsModuleFile, why)) {
       using Make = DialogDevice* (*)(const char*);
       if (auto make = reinterpret_cast<Make>(dlsym(module, kDialogsModuleEntry))) {
         dialogs_.reset(make(applicationId().c_str()));
         return true;
       }
-      reasons += "\n  " + path + ": no entry point " + kDialogsModuleEntry;
+      why = std::string(kDialogsModuleFile) + " has no entry point " + kDialogsModuleEntry;
     }
-    std::string why;
-    if (reasons.empty()) {
-      why = " It was looked for in:";
-      for (const std::string& folder : folders_) why += "\n  " + folder;
-    } else {
-      why = " It failed:" + reasons;
-    }
-    std::fprintf(stderr, "quickjolt: the dialogs cannot be shown: %s was not loaded.%s\n",
-                 kDialogsModuleFile, why.c_str());
+    std::fprintf(stderr, "quickjolt: the dialogs cannot be shown: %s\n", why.c_str());
     return false;
   }
 
@@ -97,7 +62,9 @@ class LoadedDialogs final : public DialogDevice {
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeDesktopDialogs() { return makeDesktopDialogsFrom(defaultFolders()); }
+std::unique_ptr<DialogDevice> makeDesktopDialogs() {
+  return makeDesktopDialogsFrom(runtimeModuleFolders());
+}
 
 std::unique_ptr<DialogDevice> makeDesktopDialogsFrom(std::vector<std::string> folders) {
   return std::make_unique<LoadedDialogs>(std::move(folders));
