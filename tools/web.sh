@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=0
+# QJ_JOBS limits the parallel compiles (default: every core).
+jobs=${QJ_JOBS:-$(nproc)}
 install=1
 for arg in "$@"; do
   case "$arg" in
@@ -22,7 +24,7 @@ export NODE_PATH=/usr/share/nodejs
 
 # The native build renders the faces each program loads (no FreeType in the page).
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target qjfaces qjrecord >/dev/null
+cmake --build --preset release -j "$jobs" --target qjfaces qjrecord >/dev/null
 faces=$PWD/build/web-faces
 mkdir -p "$faces"
 for program in $(build/release/bin/qjrecord --list); do
@@ -37,7 +39,7 @@ done
 
 emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release -DQJ_WEB_FACES_DIR="$faces" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-Werror >/dev/null
-cmake --build build/web-cmake -j "$(nproc)"
+cmake --build build/web-cmake -j "$jobs"
 
 # xterm.js for the console programs' terminal.
 (cd tools/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
@@ -46,7 +48,7 @@ site=build/web
 rm -rf "$site"
 mkdir -p "$site/xterm"
 cp build/web-cmake/bin/*.js build/web-cmake/bin/*.wasm "$site/"
-cp tools/web/quickjolt-web.js tools/web/quickjolt-web.css "$site/"
+cp tools/web/quickjolt-*.js tools/web/quickjolt-web.css "$site/"
 cp tools/web/node_modules/@xterm/xterm/lib/xterm.js tools/web/node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
 /usr/bin/python3 tools/web/make_site.py "$site"
 

@@ -233,9 +233,7 @@ void printFigure(const std::vector<double>& perRound) {
   std::printf(" %20s", text);
 }
 
-}  // namespace
-
-int main() {
+int runBench() {
   const char* display = SDL_getenv("DISPLAY");
   if (!display || !*display) {
     std::printf("present_bench: skipped: no display\n");
@@ -294,4 +292,14 @@ int main() {
   backend.reset();
   SDL_Quit();
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return runBench();
+  } catch (const qj::ProgramEnded&) {  // Ctrl+C, as it ends a program
+    return 0;
+  }
 }

@@ -22,16 +22,24 @@ struct DesktopMode {
   int refreshHz = 60;
 };
 
-// A window's frame as OpenAppWindow's flags ask for it.
+// A window's frame as OpenAppWindow's flags ask for it, each part by its own bit.
 struct WindowStyle {
-  bool borderless = false;  // 0x80000000: no title bar or frame
-  bool sizable = false;     // 0x70000: minimise and maximise boxes, a sizable frame
-  bool centred = false;     // 1: centred on the desktop
+  bool borderless = false;   // 0x80000000: no title bar or frame
+  bool titleBar = false;     // 0xC00000
+  bool closeBox = false;     // 0x80000: the close box and the window menu
+  bool sizable = false;      // 0x40000: a sizable frame
+  bool minimiseBox = false;  // 0x20000
+  bool maximiseBox = false;  // 0x10000
+  bool centred = false;      // 1: centred on the desktop
 
   static WindowStyle ofFlags(unsigned flags) {
     WindowStyle style;
     style.borderless = (flags & 0x80000000u) != 0;
-    style.sizable = (flags & 0x70000u) == 0x70000u;
+    style.titleBar = (flags & 0xC00000u) == 0xC00000u;
+    style.closeBox = (flags & 0x80000u) != 0;
+    style.sizable = (flags & 0x40000u) != 0;
+    style.minimiseBox = (flags & 0x20000u) != 0;
+    style.maximiseBox = (flags & 0x10000u) != 0;
     style.centred = (flags & 1u) != 0;
     return style;
   }
@@ -77,6 +85,10 @@ class DisplayDevice {
   virtual bool openWindow(int id, const WindowRequest& request) = 0;
   virtual void closeWindow(int id) = 0;
   virtual void setCaption(int id, const std::string& title) = 0;
+  // The colour (red + green * 256 + blue * 65536) window id shows beyond its pixels where
+  // the window is made larger than them (maximised); a display whose windows keep their
+  // size ignores it.
+  virtual void setWindowBackground(int id, int colour) = 0;
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
   virtual void showPixels(int id, const Surface& pixels) = 0;
   // Memory for a surface of width x height in `format` that window `id` is to show as it

@@ -3,11 +3,14 @@
 // question for the desktop or a window is told why on standard error.
 #pragma once
 
-#include <cstdio>
-
 #include "device/display_device.h"
 
 namespace qj {
+
+// "quickjolt: no display" on standard error, followed by `detail` (a library's reason)
+// when given: once per process, however many parts of it find no display (the windows,
+// the dialogs).
+void tellNoDisplay(const char* detail = nullptr);
 
 class NoDisplay final : public DisplayDevice {
  public:
@@ -21,6 +24,7 @@ class NoDisplay final : public DisplayDevice {
   }
   void closeWindow(int) override {}
   void setCaption(int, const std::string&) override {}
+  void setWindowBackground(int, int) override {}
   void showPixels(int, const Surface&) override {}
   std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
   void waitForRetrace(int) override {}
@@ -40,11 +44,7 @@ class NoDisplay final : public DisplayDevice {
   bool readDesktop(int, int, Surface&) override { return false; }
 
  private:
-  void tellOnce() {
-    if (!told_) std::fputs("quickjolt: no display\n", stderr);
-    told_ = true;
-  }
-  bool told_ = false;
+  static void tellOnce() { tellNoDisplay(); }
 };
 
 }  // namespace qj

@@ -53,6 +53,7 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
   area->pixels = std::move(client);
   fillSurface(area->pixels, area->pixels.pixelOf(w->background));
+  display().setWindowBackground(number, w->background);
   return encodeHandle(HandleKind::Window, number);
 }
 
@@ -81,6 +82,7 @@ void SetWindowBackground(int window, int colour) {
   w->background = colour == -1 ? kDefaultWindowBackground : colour & 0xFFFFFF;
   client->flags &= ~kClientBehindScreen;
   fillSurface(client->pixels, client->pixels.pixelOf(w->background));
+  display().setWindowBackground(window, w->background);
   showWindow(window);
 }
 

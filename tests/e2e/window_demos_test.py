@@ -59,6 +59,19 @@ class WindowDemos(unittest.TestCase):
             s.close(w)
             self.assertEqual(wait_exit(p), 0)
 
+    def test_the_figures_of_a_waiting_window_show_no_rate_and_its_idle_processor(self):
+        with XSession() as s:
+            s.env["QJ_STATS"] = "1"
+            p = s.launch([os.path.join(BIN, "dotlogo")])
+            w = s.wait_for_window(pid=p.pid)
+            time.sleep(3.0)
+            s.close(w)
+            self.assertEqual(wait_exit(p), 0)
+            stats = p.communicate()[1].decode()
+            figures = dict(item.split("=") for item in stats.split())
+            self.assertEqual(figures["fps"], "-", stats)  # two presents, then a wait: no rate
+            self.assertLess(float(figures["cpu_percent"]), 10.0, stats)  # over the whole run
+
     def test_desktopmelt_melts_the_captured_desktop_and_ends_on_escape(self):
         with XSession() as s:
             # Something known on the desktop to capture: dotlogo's window.

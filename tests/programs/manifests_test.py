@@ -18,9 +18,10 @@ import manifests  # noqa: E402
 
 # A file outside the program folders that names this many programs is a list of them.
 LIST_SIZE = 8
-# Where a file may be named after one program: its gallery pictures (made by gallery.sh),
+# Where a file may be named after one program: its gallery pictures (made by gallery.sh,
+# or by tools/web/pictures.js from the web page),
 # the tests and the benchmarks of that program.
-PER_PROGRAM_FILES = ("docs/gallery/", "tests/", "bench/")
+PER_PROGRAM_FILES = ("docs/gallery/", "docs/web-gallery/", "tests/", "bench/")
 GENERATED = re.compile(r"<!-- (programs|gallery) -->.*?<!-- /\1 -->", re.S)
 
 
@@ -97,6 +98,12 @@ class BrokenManifests(unittest.TestCase):
             ("a monkey profile short of a field", with_field(["monkey", "slow"], KeyError), "monkey needs exactly"),
             ("a gallery run of no frames", with_field(["gallery", "frames"], 0), "gallery needs"),
             ("an unknown way to end the page", with_field(["web", "quit"], {"wave": True}), "web.quit"),
+            ("no touch layout", with_field(["touch"], None), "touch.controls"),
+            ("an unknown touch control", with_field(["touch", "controls"], [{"type": "joystick"}]), "touch.controls"),
+            ("a held key without its label", with_field(["touch", "controls"], [{"type": "key", "key": "F1"}]),
+             "touch.controls"),
+            ("a touch key by its character", with_field(["touch", "controls"], [{"type": "key", "label": "A", "key": "a"}]),
+             "touch key 'a'"),
         ]
         root, good = good_manifest()
         self.addCleanup(shutil.rmtree, root)

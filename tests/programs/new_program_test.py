@@ -58,8 +58,9 @@ class NewProgram(unittest.TestCase):
                          "-DQJ_BUILD_TESTS=OFF", "-DQJ_BUILD_BENCH=OFF"], cls.tree)
         if configure.returncode != 0:
             raise RuntimeError("configure failed:\n" + configure.stdout[-3000:] + configure.stderr[-3000:])
-        # qjrecord records them; vxcheck is what the README check runs beside it.
-        built = run(["cmake", "--build", cls.build, "-j", JOBS, "--target", "qjrecord", "vxcheck"] +
+        # qjrecord records them; vxcheck is what the README check runs beside it; icons makes
+        # every icon size the desktop install takes.
+        built = run(["cmake", "--build", cls.build, "-j", JOBS, "--target", "qjrecord", "vxcheck", "icons"] +
                     [name for name, group in NEW], cls.tree)
         if built.returncode != 0:
             raise RuntimeError("build failed:\n" + built.stdout[-4000:] + built.stderr[-4000:])
@@ -156,26 +157,29 @@ class NewProgram(unittest.TestCase):
                 self.assertIn(f'<a href="{name}.html">', index)
                 with open(os.path.join(site, name + ".html"), encoding="utf-8") as f:
                     page = f.read()
-                self.assertIn(f'QuickjoltPage.start("{name}", {{ console: {str(group == "console").lower()}', page)
+                self.assertIn(f'QuickjoltPage.start("{name}", {{"console": {str(group == "console").lower()}', page)
                 self.assertIn("quits", page)
+                self.assertIn('"touch": [{"type": ' + ('"line"' if group == "console" else '"key"'), page)
 
-    def test_its_desktop_entry_and_icon_install_and_a_missing_icon_fails(self):
+    def test_its_desktop_entry_and_icons_install_and_a_missing_icon_fails(self):
         with open(os.path.join(self.build, "share", "applications", "quickjolt-comet.desktop")) as f:
             entry = f.read()
-        self.assertIn("Name=Comet\nComment=A yellow disc bouncing round the screen\nExec=comet\n", entry)
+        self.assertIn("Name=Comet\nComment=A yellow disc bouncing round the screen\nExec=quickjolt comet\n", entry)
+        self.assertIn("StartupWMClass=quickjolt-comet\n", entry)
         self.assertFalse(os.path.exists(os.path.join(self.build, "share", "applications", "quickjolt-drift.desktop")))
         prefix = os.path.join(self.out, "prefix")
         installed = run(["cmake", "--install", self.build, "--component", "desktop", "--prefix", prefix], self.tree)
         self.assertEqual(installed.returncode, 0, installed.stderr)
         for name in ("comet", "kite", "bricks"):
-            self.assertTrue(os.path.isfile(os.path.join(prefix, "share/icons/hicolor/128x128/apps",
-                                                        f"quickjolt-{name}.png")), name)
+            for size in ("16x16", "48x48", "256x256"):
+                self.assertTrue(os.path.isfile(os.path.join(prefix, "share/icons/hicolor", size, "apps",
+                                                            f"quickjolt-{name}.png")), (name, size))
         icon = os.path.join(self.tree, "windows", "kite", "icon.png")
         kept = icon + ".kept"
         os.rename(icon, kept)
         try:
-            missing = run(["cmake", "--install", self.build, "--component", "desktop",
-                           "--prefix", prefix + "-2"], self.tree)
+            # The icon sizes are made from it at build time: the build stops there.
+            missing = run(["cmake", "--build", self.build, "--target", "icons"], self.tree)
         finally:
             os.rename(kept, icon)
         self.assertNotEqual(missing.returncode, 0)

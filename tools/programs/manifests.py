@@ -26,6 +26,12 @@ FIELDS = ["name", "group", "kind", "order", "output", "outputText", "caption", "
 MONKEY_FIELDS = {"keys": list, "quits": list, "anyKeyQuits": bool, "slow": bool,
                  "desktopSized": bool, "dialogRuns": bool}
 GALLERY_FIELDS = ["frames", "seed", "animate", "every"]
+# The on-screen controls of a web page and the fields each needs: a held key, the four
+# arrows, the system keyboard, a console's input line, the finger as the pointer, a tap
+# anywhere for a key, and bytes typed to the terminal.
+TOUCH_CONTROLS = {"key": ("label", "key"), "pad": (), "keyboard": (), "line": (), "pointer": (),
+                  "tap": ("label", "key"), "terminal": ("label", "bytes")}
+WEB_KEY = re.compile(r"^(Key[A-Z]|Digit[0-9]|F[1-9]|F10|Arrow(Up|Down|Left|Right)|Escape|Enter|Space|Backspace|Tab)$")
 # Words of the runtime's insides that a user reading a menu or a page does not know.
 JARGON = re.compile(r"\b(back buffer|front buffer|blit|surface|sprite system|runtime)\b", re.I)
 NAME = re.compile(r"^[a-z][a-z0-9]*$")
@@ -70,8 +76,8 @@ def find(name, root=ROOT):
 
 
 def dumps(program):
-    """A manifest as its file holds it: a field a line, the keys an entry a line, the
-    monkey, gallery and web fields a member a line."""
+    """A manifest as its file holds it: a field a line, the keys and the touch controls an
+    entry a line, the monkey, gallery and web fields a member a line."""
     def value(v):
         return json.dumps(v, ensure_ascii=False)
 
@@ -82,6 +88,9 @@ def dumps(program):
         if field == "keys":
             inner = ",\n".join("    " + value(entry) for entry in v)
             fields.append(f'  "keys": [\n{inner}\n  ]')
+        elif field == "touch" and isinstance(v, dict) and v.get("controls"):
+            inner = ",\n".join("    " + value(control) for control in v["controls"])
+            fields.append(f'  "touch": {{"controls": [\n{inner}\n  ]}}')
         elif field in ("monkey", "gallery", "web") and isinstance(v, dict):
             inner = ",\n".join(f"    {value(member)}: {value(m)}" for member, m in v.items())
             fields.append(f"  {value(field)}: {{\n{inner}\n  }}")
@@ -183,6 +192,17 @@ def problems(program, root=ROOT):
     wrong(compare is not None and not (isinstance(compare, dict) and isinstance(compare.get("frame"), int)
                                        and isinstance(compare.get("script"), list)),
           "web.compare is null or a frame and a script")
+
+    touch = program["touch"]
+    controls = touch.get("controls") if isinstance(touch, dict) else None
+    wrong(not isinstance(controls, list) or not all(
+        isinstance(c, dict) and c.get("type") in TOUCH_CONTROLS and
+        all(isinstance(c.get(f), str) and c[f] for f in TOUCH_CONTROLS[c["type"]]) for c in controls),
+        "touch.controls is a list of " + ", ".join(sorted(TOUCH_CONTROLS)) + " controls, each with its fields")
+    if isinstance(controls, list):
+        for c in controls:
+            wrong(isinstance(c, dict) and c.get("key") is not None and not WEB_KEY.match(str(c["key"])),
+                  f"touch key {c.get('key')!r} is not a key's code (KeyA, Digit1, Escape, ArrowLeft, F1...)")
     return found
 
 

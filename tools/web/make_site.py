@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the web collection's pages into SITE: index.html, a gallery of every program with
-its picture, and NAME.html for each program built into SITE (NAME.js and NAME.wasm), with
-its keys. The programs, their kinds, pictures and keys come from their manifests."""
+its picture, what it shows and its keys, and NAME.html for each program built into SITE
+(NAME.js and NAME.wasm), with its keys and its on-screen controls; then the web app's
+manifest and the service worker that keeps the whole site for offline use, its cache named
+after this build. The programs, their pictures, keys and controls come from their
+manifests."""
+import hashlib
 import html
 import json
 import shutil
@@ -22,8 +26,19 @@ def icon_of(program):
     return path if path.exists() else None
 
 
-programs = [dict(name=m["name"], kind=manifests.kind_text(m), what=m["shows"], keys=manifests.keys_text(m),
-                 group=m["group"], icon=icon_of(m)) for m in manifests.load(root)]
+def picture_of(name):
+    """The gallery's picture of a program: the web page's own (docs/web-gallery/, taken
+    from the page where the page shows something the recorder cannot), else the recorder's."""
+    for folder in ("web-gallery", "gallery"):
+        path = root / "docs" / folder / f"{name}.png"
+        if path.exists():
+            return path
+    return None
+
+
+programs = [dict(name=m["name"], title=m["title"], description=m["description"], keys=m["keys"],
+                 keys_text=manifests.keys_text(m), group=m["group"], output=m["output"]["type"],
+                 touch=m["touch"]["controls"], icon=icon_of(m)) for m in manifests.load(root)]
 
 
 def markup(text):
@@ -33,20 +48,33 @@ def markup(text):
                    for i, p in enumerate(parts))
 
 
+HEAD = """<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="theme-color" content="#1c1c1c">
+<link rel="manifest" href="quickjolt.webmanifest">
+<link rel="stylesheet" href="quickjolt-web.css">
+"""
+# Every page keeps the site for offline use: the worker fetches it once the page has
+# started, so as not to slow its first frame.
+OFFLINE = """<script>if ("serviceWorker" in navigator) addEventListener("load", () =>
+  setTimeout(() => navigator.serviceWorker.register("service-worker.js"), 1000));</script>
+"""
+
 PAGE = """<!doctype html>
 <html lang="en">
 <head>
-<meta charset="utf-8">
 <title>{name} · Quickjolt</title>
-<link rel="stylesheet" href="quickjolt-web.css">
-<link rel="icon" href="{icon}">
+{head}<link rel="icon" href="{icon}">
 {extra_head}</head>
 <body>
 <header><a href="index.html">Quickjolt</a><h1>{name}</h1><p class="keys">{keys}</p><span id="status"></span></header>
 <main id="stage"></main>
+<script src="quickjolt-fit.js"></script>
+<script src="quickjolt-touch.js"></script>
+<script src="quickjolt-record.js"></script>
 <script src="quickjolt-web.js"></script>
-<script>QuickjoltPage.start("{name}", {{ console: {console}, gallery: {gallery} }});</script>
-</body>
+<script>QuickjoltPage.start("{name}", {options});</script>
+{offline}</body>
 </html>
 """
 
@@ -66,33 +94,54 @@ for p in programs:
     icon_name = f"quickjolt-{name}.png"
     if p["icon"]:
         shutil.copy(p["icon"], site / "icons" / icon_name)
+    options = {"console": console, "dialog": p["output"] == "dialog",
+               "gallery": pictured if name == "desktopmelt" else [], "touch": p["touch"]}
     (site / f"{name}.html").write_text(PAGE.format(
-        name=name, keys=markup(p["keys"]), console="true" if console else "false",
-        gallery=json.dumps(pictured) if name == "desktopmelt" else "[]",
+        name=name, keys=markup(p["keys_text"]), options=json.dumps(options).replace("</", "<\\/"),
+        head=HEAD, offline=OFFLINE,
         icon=f"icons/{icon_name}" if p["icon"] else "data:,",
         extra_head=XTERM_HEAD if console else ""))
-    picture = root / "docs" / "gallery" / f"{name}.png"
+    picture = picture_of(name)
     image = ""
-    if picture.exists():
+    if picture:
         shutil.copy(picture, site / "gallery" / picture.name)
-        image = f'<img src="gallery/{name}.png" alt="{name}" loading="lazy">'
-    cards.append(f'<a href="{name}.html">{image}<h2>{name}</h2><p>{markup(p["kind"])}: '
-                 f'{markup(p["what"])}</p></a>')
+        image = f'<img src="gallery/{name}.png" alt="{html.escape(p["description"])}" loading="lazy">'
+    keys = "".join(f'<li>{"<kbd>" + markup(k["keys"]) + "</kbd> " if k["keys"] else ""}{markup(k["action"])}</li>'
+                   for k in p["keys"])
+    cards.append(f'<a href="{name}.html">{image}<h2>{html.escape(p["title"])} <span class="name">{name}</span></h2>'
+                 f'<p>{html.escape(p["description"])}.</p><ul class="keys">{keys}</ul></a>')
 
 (site / "index.html").write_text(f"""<!doctype html>
 <html lang="en">
 <head>
-<meta charset="utf-8">
 <title>Quickjolt in the browser</title>
-<link rel="stylesheet" href="quickjolt-web.css">
-<link rel="icon" href="data:,">
+{HEAD}<link rel="icon" href="quickjolt-app.svg">
 </head>
 <body>
 <header><h1>Quickjolt</h1><p class="keys">{len(cards)} small programs, running in this page. Pick one.</p></header>
 <main class="gallery">
 {chr(10).join(cards)}
 </main>
-</body>
+{OFFLINE}</body>
 </html>
 """)
-print(f"{site}: index.html and {len(cards)} program pages")
+
+# The app: its manifest, its icon, and the service worker with every file of the site.
+shutil.copy(root / "tools" / "web" / "quickjolt-app.svg", site / "quickjolt-app.svg")
+(site / "quickjolt.webmanifest").write_text(json.dumps({
+    "name": "Quickjolt", "short_name": "Quickjolt",
+    "description": "Small programs running in the page: games, effects, window demos and console programs",
+    "start_url": "index.html", "scope": "./", "display": "standalone",
+    "background_color": "#111111", "theme_color": "#1c1c1c",
+    "icons": [{"src": "quickjolt-app.svg", "sizes": "any", "type": "image/svg+xml", "purpose": "any"}],
+}, indent=1) + "\n")
+files = sorted(str(f.relative_to(site)) for f in site.rglob("*")
+               if f.is_file() and f.name != "service-worker.js")
+build = hashlib.sha256()
+for f in files:
+    build.update(f.encode() + b"\0" + (site / f).read_bytes())
+worker = (root / "tools" / "web" / "service-worker.js").read_text()
+(site / "service-worker.js").write_text(
+    worker.replace('"@BUILD@"', json.dumps(build.hexdigest()[:16]))
+          .replace('["@FILES@"]', json.dumps(["./"] + files)))
+print(f"{site}: index.html and {len(cards)} program pages, build {build.hexdigest()[:16]}")

@@ -1,7 +1,8 @@
 // The page side of a Quickjolt program in the browser: the canvas that shows its frames,
 // the keys, the mouse and the focus it reads, the terminal of a console program and the
 // boxes of its dialogs. The program's own code (NAME.js, NAME.wasm) calls these through
-// Module.qj.
+// Module.qj. The picture's fit (quickjolt-fit.js), the on-screen controls
+// (quickjolt-touch.js) and the record button (quickjolt-record.js) are their own scripts.
 "use strict";
 
 const QuickjoltPage = (() => {
@@ -28,13 +29,35 @@ const QuickjoltPage = (() => {
     const m = /^(?:Key|Digit)(.)$/.exec(code);
     return m ? m[1].charCodeAt(0) : 0;
   }
+  // The key a typed character comes from, for what the system keyboard types.
+  function codeOfCharacter(c) {
+    if (/^[a-z]$/i.test(c)) return "Key" + c.toUpperCase();
+    if (/^[0-9]$/.test(c)) return "Digit" + c;
+    return { " ": "Space", "\n": "Enter", "-": "Minus", "=": "Equal", ",": "Comma", ".": "Period",
+             "/": "Slash", ";": "Semicolon", "'": "Quote" }[c] || "";
+  }
+
+  // The desktop console's 16 colours, in the order of xterm.js's theme (ANSI numbers: the
+  // console's blue is ANSI's 4, its red ANSI's 1, and so on).
+  const consoleTheme = {
+    background: "#000000", foreground: "#c0c0c0", cursor: "#c0c0c0", cursorAccent: "#000000",
+    black: "#000000", red: "#800000", green: "#008000", yellow: "#808000",
+    blue: "#000080", magenta: "#800080", cyan: "#008080", white: "#c0c0c0",
+    brightBlack: "#808080", brightRed: "#ff0000", brightGreen: "#00ff00", brightYellow: "#ffff00",
+    brightBlue: "#0000ff", brightMagenta: "#ff00ff", brightCyan: "#00ffff", brightWhite: "#ffffff",
+  };
 
   function start(name, options) {
     const params = new URLSearchParams(location.search);
     const stage = document.getElementById("stage");
     const status = document.getElementById("status");
+    const header = document.querySelector("header");
     const screens = new Map();
-    let term = null, termWaiting = null;
+    let term = null, termWaiting = null, controls = null;
+    // The page picks the seed of a live run when the address gives none, so that a
+    // recording can be named after it.
+    const seed = params.has("seed") ? Number(params.get("seed")) >>> 0
+                                    : crypto.getRandomValues(new Uint32Array(1))[0];
 
     // An error stays on the page: nothing said after it replaces it.
     let failure = null;
@@ -59,7 +82,10 @@ const QuickjoltPage = (() => {
       // The program reads the page's options itself and checks them by the recorder's rules.
       captureAt: 0,  // set by the program from ?capture=
 
-      parameter(name) { return params.get(name); },
+      parameter(name) {
+        if (name === "seed" && !params.has("seed") && params.get("clock") !== "virtual") return String(seed);
+        return params.get(name);
+      },
       resumed() { resumedAt = performance.now(); },
 
       // A frame of a run as recorded (?clock=virtual), numbered as the recorder numbers it.
@@ -85,6 +111,10 @@ const QuickjoltPage = (() => {
         window.qjEnded = code;
         say("ended");
         for (const s of screens.values()) s.frame.classList.add("ended");
+        if (controls) controls.remove();
+        document.getElementById("controls-toggle")?.remove();
+        endedPanel(code);
+        refit();
       },
 
       openScreen(id, width, height, fullScreen, title) {
@@ -92,40 +122,39 @@ const QuickjoltPage = (() => {
         frame.className = fullScreen ? "screen full" : "screen window";
         const caption = document.createElement("div");
         caption.className = "caption";
-        caption.textContent = title;
+        const words = document.createElement("span");
+        words.textContent = title;
+        caption.appendChild(words);
         const close = document.createElement("button");
         close.className = "close";
         close.textContent = "\u00d7";
         close.title = "Close";
+        close.setAttribute("aria-label", "Close");
         close.onclick = () => Module._qj_web_close();
         caption.appendChild(close);
+        // The program's frames go to the canvas; where they must be shrunk, the shrunk
+        // picture is shown on a second one of the screen's own device pixels.
         const canvas = document.createElement("canvas");
         canvas.width = width;
         canvas.height = height;
         canvas.tabIndex = 0;
+        const shrunk = document.createElement("canvas");
+        shrunk.className = "shrunk";
+        shrunk.hidden = true;
         if (!fullScreen) frame.appendChild(caption);
-        frame.appendChild(canvas);
+        frame.append(canvas, shrunk);
         stage.appendChild(frame);
-        canvas.addEventListener("mousemove", e => {
-          const r = canvas.getBoundingClientRect();
-          Module._qj_web_mouse(Math.floor((e.clientX - r.left) * width / r.width),
-                               Math.floor((e.clientY - r.top) * height / r.height));
-        });
-        canvas.addEventListener("mouseleave", () => Module._qj_web_mouse(-1, -1));
-        canvas.focus();
-        if (fullScreen) {
-          // The screen fills the page with its aspect kept, each pixel a block (nearest).
-          const fit = () => {
-            const top = stage.getBoundingClientRect().top;
-            const scale = Math.min(innerWidth / width, (innerHeight - top) / height);
-            canvas.style.width = Math.floor(width * scale) + "px";
-            canvas.style.height = Math.floor(height * scale) + "px";
-          };
-          fit();
-          addEventListener("resize", fit);
+        const s = { frame, caption, canvas, shrunk, context: canvas.getContext("2d"), scale: 1,
+                    fullScreen, shrunkImage: null };
+        s.image = s.context.createImageData(width, height);
+        for (const surface of [canvas, shrunk]) {
+          surface.addEventListener("pointermove", e => pointer(s, surface, e));
+          surface.addEventListener("pointerdown", e => pointer(s, surface, e));
+          surface.addEventListener("pointerleave", e => { if (e.pointerType === "mouse") Module._qj_web_mouse(-1, -1); });
         }
-        const context = canvas.getContext("2d");
-        screens.set(id, { frame, caption, canvas, context, image: context.createImageData(width, height) });
+        canvas.focus();
+        screens.set(id, s);
+        fit(s);
         say("running");
       },
       closeScreen(id) {
@@ -144,9 +173,11 @@ const QuickjoltPage = (() => {
           s.canvas.width = width;
           s.canvas.height = height;
           s.image = s.context.createImageData(width, height);
+          fit(s);
         }
         s.image.data.set(rgba);
         s.context.putImageData(s.image, 0, 0);
+        if (s.scale < 1) showShrunk(s);
         const now = performance.now();
         if (timings.firstFrameAt === null) timings.firstFrameAt = now;
         keep(timings.shownAt, now);
@@ -161,16 +192,12 @@ const QuickjoltPage = (() => {
         box.className = "terminal";
         stage.appendChild(box);
         term = new Terminal({ cols: columns, rows, convertEol: false, cursorBlink: false,
-                              fontFamily: "monospace", fontSize: 16 });
+                              fontFamily: "monospace", fontSize: 16, theme: consoleTheme,
+                              lineHeight: 1, letterSpacing: 0 });
         term.open(box);
-        term.onData(data => {
-          const bytes = new TextEncoder().encode(data);
-          const at = Module._malloc(bytes.length);
-          HEAPU8.set(bytes, at);
-          Module._qj_web_terminal_input(at, bytes.length);
-          Module._free(at);
-          if (termWaiting) { const wake = termWaiting; termWaiting = null; wake(); }
-        });
+        fitTerminal(box);
+        addEventListener("resize", () => fitTerminal(box));
+        term.onData(terminalInput);
         term.focus();
         window.qjTerminal = term;
         say("running");
@@ -185,6 +212,7 @@ const QuickjoltPage = (() => {
       terminalInput() { return new Promise(resolve => { termWaiting = resolve; }); },
 
       chooseFile(title, pattern) {
+        say("waiting for a file to be chosen");
         return new Promise(resolve => {
           const box = modal(title);
           const input = document.createElement("input");
@@ -193,17 +221,21 @@ const QuickjoltPage = (() => {
                                .flatMap(p => p.split(";")).filter(p => p !== "*.*");
           if (shown.length) input.accept = shown.map(p => p.replace(/^\*/, "")).join(",");
           box.body.appendChild(input);
-          const cancel = button("Cancel", () => { box.close(); resolve(""); });
+          const cancel = button("Cancel", () => { box.close(); say("running"); resolve(""); });
           box.buttons.append(cancel);
           input.onchange = async () => {
             const file = input.files[0];
             if (!file) return;
             const data = new Uint8Array(await file.arrayBuffer());
+            // The file keeps its own name: it is written to a folder of its own, the
+            // program's current one, and given by that name alone.
             Module.FS.mkdirTree("/picked");
-            const path = "/picked/" + file.name.replace(/\//g, "_");
-            Module.FS.writeFile(path, data);
+            Module.FS.chdir("/picked");
+            const picked = file.name.replace(/\//g, "_");
+            Module.FS.writeFile(picked, data);
             box.close();
-            resolve(path);
+            say("checking " + picked);
+            resolve(picked);
           };
         });
       },
@@ -247,13 +279,14 @@ const QuickjoltPage = (() => {
       },
 
       messageBox(title, text, flags) {
+        say("showing a message");
         return new Promise(resolve => {
-          const box = modal(title, flags & 16 ? "error" : "");
+          const box = modal(title, flags & 16 ? "error" : flags & 48 ? "warning" : flags & 64 ? "information" : "");
           const body = document.createElement("p");
           body.className = "message";
           body.textContent = text.replace(/\r\n?/g, "\n");
           box.body.appendChild(body);
-          const ok = button("OK", () => { box.close(); resolve(); });
+          const ok = button("OK", () => { box.close(); say("running"); resolve(); });
           box.buttons.append(ok);
           ok.focus();
           window.qjMessages = (window.qjMessages || []).concat([title + " | " + text]);
@@ -294,6 +327,7 @@ const QuickjoltPage = (() => {
       box.setAttribute("role", "dialog");
       const heading = document.createElement("h2");
       heading.textContent = title;
+      if (kind) heading.prepend(iconOf(kind));
       const body = document.createElement("div");
       const buttons = document.createElement("div");
       buttons.className = "buttons";
@@ -302,6 +336,18 @@ const QuickjoltPage = (() => {
       document.body.appendChild(shade);
       return { body, buttons, close: () => shade.remove() };
     }
+    // A box's icon, drawn rather than taken from a font that may lack its character.
+    function iconOf(kind) {
+      const marks = { error: "M8 8l8 8M16 8l-8 8", warning: "M12 7v6M12 16v1", information: "M12 11v6M12 7v1" };
+      const shapes = { error: '<circle cx="12" cy="12" r="11" fill="#c22"/>',
+                       warning: '<path d="M12 1L23 22H1z" fill="#e9b000"/>',
+                       information: '<circle cx="12" cy="12" r="11" fill="#26c"/>' };
+      const icon = document.createElement("span");
+      icon.className = "icon";
+      icon.innerHTML = `<svg viewBox="0 0 24 24" width="20" height="20" aria-hidden="true">${shapes[kind]}` +
+                       `<path d="${marks[kind]}" stroke="#fff" stroke-width="2.4" stroke-linecap="round"/></svg>`;
+      return icon;
+    }
     function button(label, onClick) {
       const b = document.createElement("button");
       b.textContent = label;
@@ -309,26 +355,146 @@ const QuickjoltPage = (() => {
       return b;
     }
 
+    const ready = () => window.Module && typeof Module._qj_web_key === "function";
+    function press(code, down) {
+      if (ready()) Module._qj_web_key(scanCodes[code] || 0, virtualKeyOf(code), down ? 1 : 0);
+    }
+    function text(character, released) {
+      if (!ready() || character.length !== 1 || character.charCodeAt(0) >= 256) return;
+      const at = Module._malloc(2);
+      HEAPU8[at] = character.charCodeAt(0);
+      HEAPU8[at + 1] = 0;
+      Module._qj_web_text(at, released ? 1 : 0);
+      Module._free(at);
+    }
+    // A character from the system keyboard: its key down, then up a little later, so that
+    // a program reading the keys' state sees it held.
+    function typeCharacter(c) {
+      const code = codeOfCharacter(c);
+      press(code, true);
+      text(c, false);
+      setTimeout(() => { press(code, false); text(c, true); }, 120);
+    }
+    function terminalInput(data) {
+      if (!ready()) return;
+      const bytes = new TextEncoder().encode(data);
+      const at = Module._malloc(bytes.length);
+      HEAPU8.set(bytes, at);
+      Module._qj_web_terminal_input(at, bytes.length);
+      Module._free(at);
+      if (termWaiting) { const wake = termWaiting; termWaiting = null; wake(); }
+    }
+    function pointer(s, surface, e) {
+      if (!ready()) return;
+      const r = surface.getBoundingClientRect();
+      Module._qj_web_mouse(Math.floor((e.clientX - r.left) * s.image.width / r.width),
+                           Math.floor((e.clientY - r.top) * s.image.height / r.height));
+    }
+
+    // The picture's size: the largest whole number of device pixels a pixel that fits the
+    // room the page has below its header and above the controls (a window at most as
+    // large as the screen's own pixels make it), or shrunk where 1:1 does not fit.
+    function fit(s) {
+      const ratio = devicePixelRatio, width = s.image.width, height = s.image.height;
+      const margin = s.fullScreen ? 0 : 8, chrome = s.fullScreen ? 0 : s.caption.offsetHeight + 2;
+      const below = controls && !controls.hidden ? controls.offsetHeight : 0;
+      const roomW = (document.documentElement.clientWidth - 2 * margin - (s.fullScreen ? 0 : 2)) * ratio;
+      const roomH = (innerHeight - stage.getBoundingClientRect().top - window.scrollY - below -
+                     chrome - margin) * ratio;
+      const most = s.fullScreen ? Infinity : Math.max(1, Math.floor(ratio));
+      s.scale = QuickjoltFit.scaleFor(width, height, Math.max(1, roomW), Math.max(1, roomH), most);
+      const shown = s.scale < 1 ? s.shrunk : s.canvas;
+      s.canvas.hidden = s.scale < 1;
+      s.shrunk.hidden = s.scale >= 1;
+      // A shrunk picture is a whole number of CSS pixels (of steps where a CSS pixel is no
+      // whole number of device pixels): a half pixel would be resampled.
+      const shrunkSide = side => {
+        const css = side * s.scale / ratio;
+        return Math.max(1, Number.isInteger(ratio) ? Math.floor(css) : QuickjoltFit.onStep(css)) * ratio;
+      };
+      const deviceW = s.scale < 1 ? shrunkSide(width) : width * s.scale;
+      const deviceH = s.scale < 1 ? shrunkSide(height) : height * s.scale;
+      if (s.scale < 1 && (s.shrunk.width !== deviceW || s.shrunk.height !== deviceH || !s.shrunkImage)) {
+        s.shrunk.width = deviceW;
+        s.shrunk.height = deviceH;
+        s.shrunkImage = s.shrunk.getContext("2d").createImageData(deviceW, deviceH);
+      }
+      shown.style.width = deviceW / ratio + "px";
+      shown.style.height = deviceH / ratio + "px";
+      if (s.scale < 1) showShrunk(s);
+      if (!s.fullScreen) s.frame.style.width = deviceW / ratio + "px";  // not the caption's
+      s.frame.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - deviceW / ratio) / 2) + "px";
+    }
+    function showShrunk(s) {
+      QuickjoltFit.shrink(s.image.data, s.image.width, s.image.height, s.shrunk.width, s.shrunk.height,
+                          s.shrunkImage.data);
+      s.shrunk.getContext("2d").putImageData(s.shrunkImage, 0, 0);
+    }
+    // The header a whole number of steps high, so that the picture below it starts on a
+    // device pixel.
+    function wholeHeader() {
+      header.style.height = "";
+      header.style.height = QuickjoltFit.upToStep(header.getBoundingClientRect().height) + "px";
+    }
+    const refit = () => {
+      wholeHeader();
+      for (const s of screens.values()) fit(s);
+      if (term) fitTerminal(term.element.parentElement);
+    };
+    addEventListener("resize", refit);
+    new ResizeObserver(refit).observe(header);  // its lines wrap as its words change
+    if (window.matchMedia) matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", refit);
+
+    // The terminal's font as large as lets its 80 columns fit the page's width.
+    function fitTerminal(box) {
+      const room = document.documentElement.clientWidth - 8;
+      let size = 16;
+      term.options.fontSize = size;
+      while (size > 6 && box.querySelector(".xterm-screen").offsetWidth > room) term.options.fontSize = --size;
+      box.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - box.querySelector(".xterm-screen").offsetWidth) / 2) + "px";
+    }
+
+    // When the program has ended: what next.
+    function endedPanel(code) {
+      const panel = document.createElement("div");
+      panel.className = "ended-panel";
+      panel.setAttribute("role", "status");
+      const words = document.createElement("p");
+      words.textContent = code === 0 ? `${name} has ended.` : `${name} has ended (exit code ${code}).`;
+      const again = button("Run again", () => location.reload());
+      again.className = "again";
+      const back = document.createElement("a");
+      back.href = "index.html";
+      back.textContent = "Back to the collection";
+      panel.append(words, again, back);
+      document.body.appendChild(panel);
+    }
+
     if (!options.console) {
       const key = down => e => {
         if (document.querySelector(".shade")) return;  // a box takes the keys
-        const scan = scanCodes[e.code] || 0, vk = virtualKeyOf(e.code);
+        // What the system keyboard types into the typing field arrives as its input.
+        if (e.target.classList && e.target.classList.contains("typing") &&
+            (e.key.length === 1 || e.key === "Unidentified" || e.keyCode === 229)) return;
         if (ownKeys.has(e.code)) e.preventDefault();
         if (e.repeat && down) return;
-        Module._qj_web_key(scan, vk, down ? 1 : 0);
-        if (e.key.length === 1 && e.key.charCodeAt(0) < 256) {
-          const at = Module._malloc(2);
-          HEAPU8[at] = e.key.charCodeAt(0);
-          HEAPU8[at + 1] = 0;
-          Module._qj_web_text(at, down ? 0 : 1);
-          Module._free(at);
-        }
+        press(e.code, down);
+        text(e.key, !down);
       };
       window.addEventListener("keydown", key(true));
       window.addEventListener("keyup", key(false));
     }
     const focus = () => Module._qj_web_focus(document.hidden ? 0 : 1);
     document.addEventListener("visibilitychange", focus);
+
+    controls = QuickjoltTouch.start(options.touch || [], {
+      press, type: typeCharacter, terminal: data => { if (term) terminalInput(data); },
+    }, stage, header, refit);
+    if (!options.console && !options.dialog)
+      header.appendChild(QuickjoltRecord.button(name, seed, () => {
+        for (const s of screens.values()) return s.canvas;
+        return null;
+      }));
 
     window.Module = {
       qj,

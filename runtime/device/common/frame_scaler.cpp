@@ -190,18 +190,24 @@ void FrameScaler::scale(const Surface& source, const PixelTarget& target, Pictur
   finishRows();
 }
 
-void FrameScaler::paintBars(const PixelTarget& target, PictureRect picture) {
-  const int bytes = target.format == PixelFormat::Rgb888 ? 4 : 2;
+void FrameScaler::paintBars(const PixelTarget& target, PictureRect picture, std::uint32_t pixel) {
   const int x0 = std::clamp(picture.x, 0, target.width), x1 = std::clamp(picture.x + picture.width, 0, target.width);
   const int y0 = std::clamp(picture.y, 0, target.height), y1 = std::clamp(picture.y + picture.height, 0, target.height);
+  auto fill = [&](std::uint8_t* row, int from, int to) {
+    if (target.format == PixelFormat::Rgb888)
+      std::fill(reinterpret_cast<std::uint32_t*>(row) + from, reinterpret_cast<std::uint32_t*>(row) + to, pixel);
+    else
+      std::fill(reinterpret_cast<std::uint16_t*>(row) + from, reinterpret_cast<std::uint16_t*>(row) + to,
+                static_cast<std::uint16_t>(pixel));
+  };
   for (int y = 0; y < target.height; ++y) {
     std::uint8_t* row = target.pixels + static_cast<std::size_t>(y) * target.pitch;
     if (y < y0 || y >= y1 || x0 >= x1) {
-      std::memset(row, 0, static_cast<std::size_t>(target.width) * bytes);
+      fill(row, 0, target.width);
       continue;
     }
-    std::memset(row, 0, static_cast<std::size_t>(x0) * bytes);
-    std::memset(row + static_cast<std::size_t>(x1) * bytes, 0, static_cast<std::size_t>(target.width - x1) * bytes);
+    fill(row, 0, x0);
+    fill(row, x1, target.width);
   }
 }
 

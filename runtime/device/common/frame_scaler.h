@@ -35,8 +35,9 @@ class FrameScaler {
   // ((2x + 1) * sourceWidth / (2 * picture.width), likewise for y): the one under its
   // centre. The target must be Rgb888 or Rgb565.
   void scale(const Surface& source, const PixelTarget& target, PictureRect picture);
-  // Paints black every target pixel outside `picture`.
-  static void paintBars(const PixelTarget& target, PictureRect picture);
+  // Paints every target pixel outside `picture` with `pixel` (in the target's format;
+  // black by default).
+  static void paintBars(const PixelTarget& target, PictureRect picture, std::uint32_t pixel = 0);
 
  private:
   void prepareColumns(int sourceWidth, PictureRect picture, int firstColumn, int columns);

@@ -41,28 +41,27 @@ std::uint64_t DurationHistogram::percentile(double fraction) const {
   return middleOf(kBuckets - 1);
 }
 
-void PresentStats::notePresent(std::uint64_t startMicros, std::uint64_t endMicros, std::uint64_t cpuMicros) {
-  if (frames_ == 0) {
-    firstEnd_ = endMicros;
-    firstCpu_ = cpuMicros;
-  } else {
-    frameTimes_.add(endMicros - lastEnd_);
-  }
+void PresentStats::notePresent(std::uint64_t startMicros, std::uint64_t endMicros) {
+  if (frames_ == 0) firstEnd_ = endMicros;
+  else frameTimes_.add(endMicros - lastEnd_);
   ++frames_;
   lastEnd_ = endMicros;
-  lastCpu_ = cpuMicros;
   presentTimes_.add(endMicros - startMicros);
 }
 
-std::string PresentStats::line() const {
-  // The rate and the CPU share are taken over the presents after the first, so that the
-  // start-up (fonts, the window's first appearance) does not count.
+std::string PresentStats::line(std::uint64_t endMicros, std::uint64_t endCpuMicros) const {
+  const std::uint64_t run = endMicros > runStart_ ? endMicros - runStart_ : 0;
+  const double cpu = run > 0 ? 100.0 * static_cast<double>(endCpuMicros - runStartCpu_) / static_cast<double>(run) : 0.0;
+  // The rate leaves out the first present, so that the start-up (fonts, the window's first
+  // appearance) does not count.
   const std::uint64_t span = lastEnd_ - firstEnd_;
-  const double fps = span > 0 ? static_cast<double>(frames_ - 1) * 1e6 / static_cast<double>(span) : 0.0;
-  const double cpu = span > 0 ? 100.0 * static_cast<double>(lastCpu_ - firstCpu_) / static_cast<double>(span) : 0.0;
+  const std::uint64_t after = endMicros > lastEnd_ ? endMicros - lastEnd_ : 0;
+  char fps[32] = "-";
+  if (frames_ >= 2 && span > 0 && after < span)
+    std::snprintf(fps, sizeof fps, "%.2f", static_cast<double>(frames_ - 1) * 1e6 / static_cast<double>(span));
   char text[200];
   std::snprintf(text, sizeof text,
-                "frames=%llu fps=%.2f frame_median_us=%llu present_median_us=%llu present_p99_us=%llu cpu_percent=%.1f",
+                "frames=%llu fps=%s frame_median_us=%llu present_median_us=%llu present_p99_us=%llu cpu_percent=%.1f",
                 static_cast<unsigned long long>(frames_), fps,
                 static_cast<unsigned long long>(frameTimes_.percentile(0.5)),
                 static_cast<unsigned long long>(presentTimes_.percentile(0.5)),

@@ -32,16 +32,24 @@ class DurationHistogram {
 
 class PresentStats {
  public:
-  // One present that took from `startMicros` to `endMicros` (monotonic clock), with the
-  // process's CPU time at its end.
-  void notePresent(std::uint64_t startMicros, std::uint64_t endMicros, std::uint64_t cpuMicros);
+  // A run that started at `startMicros` (monotonic clock) with the process's CPU time at
+  // `startCpuMicros`.
+  PresentStats(std::uint64_t startMicros, std::uint64_t startCpuMicros)
+      : runStart_(startMicros), runStartCpu_(startCpuMicros) {}
+  // One present that took from `startMicros` to `endMicros`.
+  void notePresent(std::uint64_t startMicros, std::uint64_t endMicros);
   // frames=N fps=F frame_median_us=X present_median_us=Y present_p99_us=Z cpu_percent=C
-  std::string line() const;
+  // for the run ending at `endMicros` with the CPU time at `endCpuMicros`. The CPU share
+  // is over the whole run. F is the rate of the presents after the first, and only where
+  // they make a rate: at least two, and going on for most of the run after the first
+  // (the time after the last is shorter than the presents' span); else F is "-" (a
+  // program that shows one picture and waits).
+  std::string line(std::uint64_t endMicros, std::uint64_t endCpuMicros) const;
 
  private:
+  std::uint64_t runStart_, runStartCpu_;
   std::uint64_t frames_ = 0;
   std::uint64_t firstEnd_ = 0, lastEnd_ = 0;
-  std::uint64_t firstCpu_ = 0, lastCpu_ = 0;
   DurationHistogram frameTimes_;    // from one present's end to the next
   DurationHistogram presentTimes_;  // inside the present
 };

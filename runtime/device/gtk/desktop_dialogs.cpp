@@ -3,6 +3,7 @@
 // the first time a dialog is shown; GTK starts then too. The dialogs leave
 // nothing behind: no recently-used list, no settings written or cached. A dialog
 // destroyed from outside (its X window gone) counts as cancelled or answered.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "device/gtk/dialog_text.h"
@@ -81,6 +81,32 @@ void quietenLostWindows() {
   g_log_set_writer_func(dropLostWindowNoise, nullptr, nullptr);
 }
 
+// A close signal ends a dialog that is up, as a cancel or an answer; the program then
+// ends at the clock's or the display's next look at the signal. The signal's pipe
+// (readable once one came) is watched while a dialog runs.
+class EndOnCloseSignal {
+ public:
+  EndOnCloseSignal(int signalFd, void (*end)(gpointer), gpointer context) : end_(end), context_(context) {
+    if (signalFd >= 0) source_ = g_unix_fd_add(signalFd, G_IO_IN, onSignal, this);
+  }
+  ~EndOnCloseSignal() {
+    if (source_) g_source_remove(source_);
+  }
+  EndOnCloseSignal(const EndOnCloseSignal&) = delete;
+  EndOnCloseSignal& operator=(const EndOnCloseSignal&) = delete;
+
+ private:
+  static gboolean onSignal(gint, GIOCondition, gpointer self) {
+    auto* watch = static_cast<EndOnCloseSignal*>(self);
+    watch->source_ = 0;
+    watch->end_(watch->context_);
+    return G_SOURCE_REMOVE;
+  }
+  void (*end_)(gpointer);
+  gpointer context_;
+  guint source_ = 0;
+};
+
 // Running the chooser: its answer, or a cancel when the window it shows is destroyed
 // from outside (gtk_native_dialog_run would wait for ever then). That window is held
 // until the chooser itself is gone, which still speaks to it.
@@ -90,7 +116,7 @@ class ChooserRun {
     for (GtkWidget* window : held_) g_object_unref(window);
   }
 
-  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before) {
+  gint run(GtkFileChooserNative* native, const std::vector<GtkWidget*>& before, int signalFd) {
     loop_ = g_main_loop_new(nullptr, FALSE);
     const gulong answered = g_signal_connect(native, "response", G_CALLBACK(onResponse), this);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
@@ -102,7 +128,11 @@ class ChooserRun {
       g_signal_connect(window, "destroy", G_CALLBACK(onGone), this);
       held_.push_back(window);
     }
-    g_main_loop_run(loop_);
+    {
+      EndOnCloseSignal watch(
+          signalFd, [](gpointer self) { static_cast<ChooserRun*>(self)->end(GTK_RESPONSE_CANCEL); }, this);
+      g_main_loop_run(loop_);
+    }
     g_signal_handler_disconnect(native, answered);
     for (GtkWidget* window : held_)
       g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(onGone), this);
@@ -145,7 +175,10 @@ const char* iconFor(int flags) {
 
 class DesktopDialogs final : public DialogDevice {
  public:
-  explicit DesktopDialogs(std::string applicationId) : applicationId_(std::move(applicationId)) {}
+  explicit DesktopDialogs(const qj_dialogs_host& host)
+      : applicationId_(host.applicationId ? host.applicationId : ""),
+        signalFd_(host.closeSignalFd),
+        host_(host) {}
 
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
@@ -181,7 +214,7 @@ class DesktopDialogs final : public DialogDevice {
     }
 
     std::string path;
-    if (running.run(native, before) == GTK_RESPONSE_ACCEPT) {
+    if (running.run(native, before, signalFd_) == GTK_RESPONSE_ACCEPT) {
       if (gchar* chosen = gtk_file_chooser_get_filename(chooser)) {
         path = chosen;
         g_free(chosen);
@@ -225,9 +258,21 @@ class DesktopDialogs final : public DialogDevice {
                        TRUE, 0);
     gtk_widget_show_all(row);
 
+    // A box of a fixed size with one button: the window manager offers moving and closing it,
+    // no resizing, minimising or maximising.
+    gtk_widget_realize(box);
+    if (GdkWindow* frame = gtk_widget_get_window(box)) {
+      gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+      gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+    }
+
     // Destroyed from outside, the box is gone when the run returns.
     g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
-    gtk_dialog_run(GTK_DIALOG(box));
+    {
+      EndOnCloseSignal watch(
+          signalFd_, [](gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }, box);
+      gtk_dialog_run(GTK_DIALOG(box));
+    }
     if (box) {
       g_object_remove_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&box));
       gtk_widget_destroy(box);
@@ -247,12 +292,19 @@ class DesktopDialogs final : public DialogDevice {
       up_ = gtk_init_check(nullptr, nullptr);
       // Both halves of WM_CLASS alike (GTK would capitalise the class).
       if (up_ && !applicationId_.empty()) gdk_set_program_class(applicationId_.c_str());
-      if (up_) keepNoRecentFiles();
+      if (up_) {
+        keepNoRecentFiles();
+        host_.endQuietlyOnDisplayLoss();  // in place of GDK's handler, which exits with 1
+      } else {
+        host_.tellNoDisplay(nullptr);
+      }
     }
     return up_;
   }
 
   std::string applicationId_;
+  int signalFd_;  // readable once a close signal came; -1: none watched
+  qj_dialogs_host host_;
   bool tried_ = false;
   bool up_ = false;
 };
@@ -261,6 +313,4 @@ class DesktopDialogs final : public DialogDevice {
 
 }  // namespace qj
 
-qj::DialogDevice* qj_make_desktop_dialogs(const char* applicationId) {
-  return new qj::DesktopDialogs(applicationId ? applicationId : "");
-}
+qj::DialogDevice* qj_make_desktop_dialogs(const qj_dialogs_host* host) { return new qj::DesktopDialogs(*host); }

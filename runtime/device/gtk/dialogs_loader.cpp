@@ -13,6 +13,8 @@
 #include "device/gtk/dialog_text.h"
 #include "device/gtk/dialogs_module.h"
 #include "device/modules/runtime_modules.h"
+#include "device/no_display.h"
+#include "device/x11/x_display_loss.h"
 
 namespace qj {
 
@@ -20,7 +22,8 @@ namespace {
 
 class LoadedDialogs final : public DialogDevice {
  public:
-  explicit LoadedDialogs(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+  LoadedDialogs(std::vector<std::string> folders, int closeSignalFd)
+      : folders_(std::move(folders)), closeSignalFd_(closeSignalFd) {}
 
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
@@ -44,9 +47,11 @@ class LoadedDialogs final : public DialogDevice {
     tried_ = true;
     std::string why;
     if (void* module = openRuntimeModule(folders_, kDialogsModuleFile, why)) {
-      using Make = DialogDevice* (*)(const char*);
+      using Make = DialogDevice* (*)(const qj_dialogs_host*);
       if (auto make = reinterpret_cast<Make>(dlsym(module, kDialogsModuleEntry))) {
-        dialogs_.reset(make(applicationId().c_str()));
+        const qj_dialogs_host host{applicationId().c_str(), closeSignalFd_, tellNoDisplay,
+                                   endQuietlyOnDisplayLoss};
+        dialogs_.reset(make(&host));
         return true;
       }
       why = std::string(kDialogsModuleFile) + " has no entry point " + kDialogsModuleEntry;
@@ -56,18 +61,19 @@ class LoadedDialogs final : public DialogDevice {
   }
 
   std::vector<std::string> folders_;
+  int closeSignalFd_;
   bool tried_ = false;
   std::unique_ptr<DialogDevice> dialogs_;
 };
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeDesktopDialogs() {
-  return makeDesktopDialogsFrom(runtimeModuleFolders());
+std::unique_ptr<DialogDevice> makeDesktopDialogs(int closeSignalFd) {
+  return makeDesktopDialogsFrom(runtimeModuleFolders(), closeSignalFd);
 }
 
-std::unique_ptr<DialogDevice> makeDesktopDialogsFrom(std::vector<std::string> folders) {
-  return std::make_unique<LoadedDialogs>(std::move(folders));
+std::unique_ptr<DialogDevice> makeDesktopDialogsFrom(std::vector<std::string> folders, int closeSignalFd) {
+  return std::make_unique<LoadedDialogs>(std::move(folders), closeSignalFd);
 }
 
 }  // namespace qj

@@ -91,6 +91,7 @@ class HeadlessDevice final : public ClockDevice, public DisplayDevice, public Ru
   bool openWindow(int id, const WindowRequest& request) override;
   void closeWindow(int id) override;
   void setCaption(int id, const std::string& title) override;
+  void setWindowBackground(int, int) override {}  // (its windows keep their size)
   void showPixels(int id, const Surface& pixels) override;
   std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
   void waitForRetrace(int id) override;

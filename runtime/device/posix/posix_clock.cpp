@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
+
+#include "device/posix/close_signals.h"
 
 namespace qj {
 
@@ -28,8 +29,9 @@ std::uint32_t PosixClock::tickCount() {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }
 
+// A close signal cuts a sleep short and ends the program.
 void PosixClock::sleepMicros(std::uint64_t micros) {
-  std::this_thread::sleep_for(std::chrono::microseconds(micros));
+  if (!sleepUnlessSignalled(micros)) endIfCloseSignalled();
 }
 
 void PosixClock::yieldSlice() { sched_yield(); }

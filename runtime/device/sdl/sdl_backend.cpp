@@ -5,6 +5,7 @@
 
 #include "device/common/screen_aside_dialogs.h"
 #include "device/gtk/desktop_dialogs.h"
+#include "device/posix/close_signals.h"
 #include "device/posix/posix_clock.h"
 #include "device/sdl/sdl_display.h"
 #include "device/sdl/sdl_video.h"
@@ -26,12 +27,14 @@ SdlDisplayOptions optionsOfEnvironment() {
   return options;
 }
 
+// The close signals are caught from the start (makeSdlBackend); the dialogs watch their
+// pipe.
 class SdlBackend final : public Backend {
  public:
   SdlBackend()
       : display_(clock_, optionsOfEnvironment()),
         console_(makeTerminalConsole()),
-        dialogs_(display_, makeDesktopDialogs()) {}
+        dialogs_(display_, makeDesktopDialogs(closeSignalFd())) {}
 
   Devices roles() override { return {&clock_, &display_, console_.get(), &dialogs_, nullptr}; }
   std::optional<std::uint32_t> chosenSeed() override { return std::nullopt; }
@@ -44,7 +47,10 @@ class SdlBackend final : public Backend {
   ScreenAsideDialogs dialogs_;
 };
 
-std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> makeSdlBackend() {
+  catchCloseSignals();
+  return std::make_unique<SdlBackend>();
+}
 
 }  // namespace
 

@@ -2,16 +2,32 @@
 
 #include <cstdio>
 
+#include "device/posix/close_signals.h"
 #include "device/sdl/scan_codes.h"
 #include "device/sdl/sdl_video.h"
 #include "device/sdl/sdl_x11.h"
+#include "device/x11/x_display_loss.h"
+#include "device/x11/x_window_background.h"
 #include "device/x11/x_window_watch.h"
 
 namespace qj {
 
+namespace {
+
+// How often a wait for an event looks for a close signal.
+constexpr int kSignalCheckMillis = 50;
+
+}  // namespace
+
 SdlDisplay::SdlDisplay(ClockDevice& clock, SdlDisplayOptions options)
     : clock_(clock), sharedPixelsOn_(options.sharedPixels) {
-  if (options.stats) stats_ = std::make_unique<PresentStats>();
+  if (options.stats) {
+    // The processor's time is read inside the run's span, so that its share is never over
+    // what the span allows.
+    const std::uint64_t start = clock_.nowMicros();
+    stats_ = std::make_unique<PresentStats>(start, processCpuMicros());
+  }
+  setDisplayLossFarewell([](void* self) { static_cast<SdlDisplay*>(self)->sayStats(); }, this);
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -22,7 +38,15 @@ SdlDisplay::~SdlDisplay() {
   windows_.clear();
   takeXErrors();  // those of windows destroyed from outside, before Xlib's own handler is back
   if (!keepVideoToTheEnd_) stopSdlVideo();
-  if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
+  sayStats();
+  setDisplayLossFarewell(nullptr, nullptr);
+}
+
+void SdlDisplay::sayStats() {
+  if (!stats_) return;
+  const std::uint64_t cpu = processCpuMicros();
+  std::fprintf(stderr, "%s\n", stats_->line(clock_.nowMicros(), cpu).c_str());
+  stats_.reset();
 }
 
 std::optional<DesktopMode> SdlDisplay::desktop() { return sdlDesktopMode(); }
@@ -54,6 +78,15 @@ void SdlDisplay::closeWindow(int id) {
   windows_.erase(it);
 }
 
+void SdlDisplay::setWindowBackground(int id, int colour) {
+  auto it = windows_.find(id);
+  if (it == windows_.end() || it->second.fullScreen) return;
+  it->second.background = colour;
+  it->second.barsPaintedOn = nullptr;
+  const XWindowOfSdl x = xWindowOfSdl(it->second.window);
+  setXWindowBackground(x.display, x.window, colour);
+}
+
 void SdlDisplay::setCaption(int id, const std::string& title) {
   auto it = windows_.find(id);
   if (it != windows_.end()) SDL_SetWindowTitle(it->second.window, title.c_str());
@@ -70,7 +103,7 @@ void SdlDisplay::showPixels(int id, const Surface& pixels) {
   if (it == windows_.end() || it->second.lost) return;
   const std::uint64_t start = clock_.nowMicros();
   if (presentToWindow(it->second, pixels) && stats_)
-    stats_->notePresent(start, clock_.nowMicros(), processCpuMicros());
+    stats_->notePresent(start, clock_.nowMicros());
 }
 
 // There is no retrace to wait for in a window system's shared image: presents that ask
@@ -111,11 +144,15 @@ bool SdlDisplay::mousePosition(int id, int& x, int& y) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return false;
   pumpInput();
-  int gx = 0, gy = 0, wx = 0, wy = 0;
-  SDL_GetGlobalMouseState(&gx, &gy);
-  SDL_GetWindowPosition(it->second.window, &wx, &wy);
-  x = gx - wx;
-  y = gy - wy;
+  if (const XWindowOfSdl xw = xWindowOfSdl(it->second.window); xw.display) {
+    pointer_.positionIn(xw.display, xw.window, x, y);  // the server's answer counts warps too
+  } else {
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(it->second.window, &wx, &wy);
+    x = gx - wx;
+    y = gy - wy;
+  }
   return x >= 0 && y >= 0 && x < it->second.width && y < it->second.height;
 }
 
@@ -124,6 +161,7 @@ void SdlDisplay::setCursorShown(bool shown) {
 }
 
 bool SdlDisplay::warpCursor(int desktopX, int desktopY) {
+  pointer_.forget();
   return startSdlVideo() && SDL_WarpMouseGlobal(desktopX, desktopY) == 0;
 }
 
@@ -139,9 +177,11 @@ WindowEvent SdlDisplay::nextEvent(bool wait) {
   pumpInput();
   while (queue_.empty() && wait) {
     SDL_Event e;
-    if (!sdlVideoUp() || SDL_WaitEvent(&e) != 1) return kEventNone;
-    take(e);
+    if (!sdlVideoUp()) return kEventNone;
+    // Woken now and then to see a close signal, which SDL's wait does not.
+    if (SDL_WaitEventTimeout(&e, kSignalCheckMillis) == 1) take(e);
     noteLostWindows();
+    endIfCloseSignalled();
   }
   if (queue_.empty()) return kEventNone;
   WindowEvent event = std::move(queue_.front());
@@ -150,6 +190,7 @@ WindowEvent SdlDisplay::nextEvent(bool wait) {
 }
 
 void SdlDisplay::pumpInput() {
+  endIfCloseSignalled();
   if (!sdlVideoUp()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e) == 1) take(e);
@@ -195,6 +236,7 @@ SdlWindow* SdlDisplay::windowOf(Uint32 sdlId) {
 }
 
 void SdlDisplay::take(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION || e.type == SDL_WINDOWEVENT) pointer_.forget();
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

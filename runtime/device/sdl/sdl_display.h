@@ -17,6 +17,7 @@
 #include "device/sdl/sdl_typed_text.h"
 #include "device/sdl/sdl_window.h"
 #include "device/x11/x11_desktop.h"
+#include "device/x11/x_pointer.h"
 
 namespace qj {
 
@@ -34,6 +35,7 @@ class SdlDisplay final : public DisplayDevice, public ScreenStepper {
   bool openWindow(int id, const WindowRequest& request) override;
   void closeWindow(int id) override;
   void setCaption(int id, const std::string& title) override;
+  void setWindowBackground(int id, int colour) override;
   void showPixels(int id, const Surface& pixels) override;
   std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) override;
   void waitForRetrace(int id) override;
@@ -63,6 +65,7 @@ class SdlDisplay final : public DisplayDevice, public ScreenStepper {
   SdlWindow* windowOf(Uint32 sdlId);
   void take(const SDL_Event& e);
   void takeWindowEvent(const SDL_WindowEvent& e);
+  void sayStats();
 
   ClockDevice& clock_;
   std::map<int, SdlWindow> windows_;
@@ -70,6 +73,7 @@ class SdlDisplay final : public DisplayDevice, public ScreenStepper {
   KeyState keys_;
   SdlTypedText typed_;
   X11Desktop x11_;
+  XPointer pointer_;
   bool keepVideoToTheEnd_ = false;  // a window was lost: SDL would wait for it for ever
   std::unique_ptr<PresentStats> stats_;
   bool sharedPixelsOn_ = true;

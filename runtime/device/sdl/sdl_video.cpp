@@ -3,12 +3,13 @@
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "device/application_id.h"
+#include "device/no_display.h"
+#include "device/x11/x_display_loss.h"
 
 namespace qj {
 
@@ -54,7 +55,7 @@ bool sdlCanRun() { return hasText(std::getenv("SDL_VIDEODRIVER")) || xServerAnsw
 bool startSdlVideo() {
   if (videoUp) return true;
   if (videoFailed) return false;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the close signals are ours
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window surface is the window system's own image, not a texture of a GPU
@@ -71,7 +72,7 @@ bool startSdlVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     videoFailed = true;
-    std::fprintf(stderr, "quickjolt: no display: %s\n", SDL_GetError());
+    tellNoDisplay(SDL_GetError());
     return false;
   }
   // Without a display SDL falls back to a driver that shows nothing, and a program would
@@ -81,9 +82,10 @@ bool startSdlVideo() {
       !SDL_getenv("SDL_VIDEODRIVER")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoFailed = true;
-    std::fprintf(stderr, "quickjolt: no display\n");
+    tellNoDisplay();
     return false;
   }
+  endQuietlyOnDisplayLoss();
   videoUp = true;
   return true;
 }

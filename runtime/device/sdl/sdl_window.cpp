@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "device/sdl/sdl_x11.h"
+#include "device/x11/x_window_hints.h"
 
 namespace qj {
 
@@ -44,7 +45,9 @@ bool openSdlWindow(const WindowRequest& request, SdlWindow& w) {
   w.width = request.width;
   w.height = request.height;
   w.fullScreen = request.fullScreen;
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  // A framed window is shown once the window manager can read what its frame offers.
+  const bool framed = !request.fullScreen && !request.style.borderless;
+  Uint32 flags = framed ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int x = request.x, y = request.y;
   if (request.fullScreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -57,7 +60,12 @@ bool openSdlWindow(const WindowRequest& request, SdlWindow& w) {
   w.window = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
   if (!w.window) return failed("cannot open a window");
   watchSdlXWindows(w.window);
-  w.xWindow = xWindowOfSdl(w.window).window;
+  const XWindowOfSdl xw = xWindowOfSdl(w.window);
+  w.xWindow = xw.window;
+  if (framed) {
+    offerFrameFunctions(xw.display, xw.window, request.style);
+    SDL_ShowWindow(w.window);
+  }
   paintBlack(w);
   return true;
 }
@@ -112,7 +120,10 @@ bool presentToWindow(SdlWindow& w, const Surface& pixels) {
   // picture alone, and only the picture goes to the window system.
   const bool newLayout = w.barsPaintedOn != surface || !(w.picture == picture) || !direct;
   if (newLayout) {
-    FrameScaler::paintBars(target, picture);
+    // Beyond a window's picture (a window grown past it) lies its background.
+    const int barColour = w.fullScreen ? 0 : w.background;
+    FrameScaler::paintBars(target, picture,
+                           target.format == PixelFormat::Rgb888 ? rgb888Of(barColour) : rgb565Of(barColour));
     w.barsPaintedOn = surface;
     w.picture = picture;
   }

@@ -23,6 +23,7 @@ struct SdlWindow {
   unsigned long xWindow = 0;  // on X11, to know it when it is destroyed from outside
   int width = 0, height = 0;  // the client area, or the full screen's logical size
   bool fullScreen = false;
+  int background = 0;  // a window's colour beyond its picture (SetWindowBackground)
   bool focused = true;
   bool lost = false;   // destroyed from outside: nothing more is shown in it
   bool shown = false;  // the window surface holds a picture

@@ -50,6 +50,10 @@ class ShmBufferRing {
   // another size are let go.
   ShmBuffer* take(wl_shm* shm, int width, int height);
   void clear() { buffers_.clear(); }
+  // Every buffer's bars are painted again at its next present (their colour changed).
+  void forgetBars() {
+    for (auto& b : buffers_) b->barsPainted = false;
+  }
   std::size_t size() const { return buffers_.size(); }
 
   static constexpr std::size_t kMost = 3;

@@ -35,7 +35,7 @@ WaylandDisplay::WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnec
   decorations_ = libdecor_new(connection_->display(), &decorationsInterface);
   input_ = std::make_unique<SeatInput>(connection_->seat(), connection_->compositor(), connection_->shm(),
                                        static_cast<InputEvents&>(*this));
-  if (options.stats) stats_ = std::make_unique<PresentStats>();
+  if (options.stats) stats_ = std::make_unique<PresentStats>(clock_.nowMicros(), processCpuMicros());
   wl_display_roundtrip(connection_->display());  // the seat's capabilities
 }
 
@@ -44,7 +44,7 @@ WaylandDisplay::~WaylandDisplay() {
   input_.reset();
   if (decorations_) libdecor_unref(decorations_);
   connection_.reset();
-  if (stats_) std::fprintf(stderr, "%s\n", stats_->line().c_str());
+  if (stats_) std::fprintf(stderr, "%s\n", stats_->line(clock_.nowMicros(), processCpuMicros()).c_str());
 }
 
 // ---- The desktop, windows and presents ----
@@ -89,6 +89,13 @@ void WaylandDisplay::closeWindow(int id) {
   connection_->flush();
 }
 
+void WaylandDisplay::setWindowBackground(int id, int colour) {
+  if (WaylandWindow* w = find(id)) {
+    w->background = colour;
+    w->buffers.forgetBars();
+  }
+}
+
 void WaylandDisplay::setCaption(int id, const std::string& title) {
   if (WaylandWindow* w = find(id)) {
     w->setTitle(title);
@@ -101,7 +108,7 @@ void WaylandDisplay::showPixels(int id, const Surface& pixels) {
   WaylandWindow* w = find(id);
   if (!w) return;
   const std::uint64_t start = clock_.nowMicros();
-  if (present(*w, pixels) && stats_) stats_->notePresent(start, clock_.nowMicros(), processCpuMicros());
+  if (present(*w, pixels) && stats_) stats_->notePresent(start, clock_.nowMicros());
 }
 
 // Presents that ask for the retrace keep to the output's refresh rate by deadlines, as
@@ -280,7 +287,8 @@ bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
   const PictureRect picture = w.fullScreen ? fitPicture(pixels.width, pixels.height, width, height)
                                            : PictureRect{0, 0, pixels.width * scale, pixels.height * scale};
   if (!b->barsPainted || !(b->barsFor == picture)) {
-    FrameScaler::paintBars(b->target(), picture);
+    // Beyond a window's picture (a window grown past it) lies its background.
+    FrameScaler::paintBars(b->target(), picture, w.fullScreen ? 0 : rgb888Of(w.background));
     b->barsFor = picture;
     b->barsPainted = true;
   }

@@ -37,6 +37,7 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   bool openWindow(int id, const WindowRequest& request) override;
   void closeWindow(int id) override;
   void setCaption(int id, const std::string& title) override;
+  void setWindowBackground(int id, int colour) override;
   void showPixels(int id, const Surface& pixels) override;
   // The compositor reads a buffer until it releases it, and the program draws into its
   // surface at any time: the surface lives on the heap and each present writes it once

@@ -50,6 +50,7 @@ struct WaylandWindow {
   int shownWidth = 0, shownHeight = 0;  // the content's size in the compositor's units
   bool configured = false;
   bool focused = true;
+  int background = 0;  // shown beyond a window's picture when it is made larger
   bool lost = false;  // the compositor has gone: nothing more is shown
   std::vector<wl_output*> outputs;
   ShmBufferRing buffers;

@@ -111,6 +111,7 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
   void setCaption(int id, const std::string& title) override {
     if (windows_.count(id)) qj_page_set_caption(id, title.c_str());
   }
+  void setWindowBackground(int, int) override {}  // a canvas keeps its picture's size
   // The canvas takes a copy of every picture: the page reads no memory of ours in place.
   std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
 

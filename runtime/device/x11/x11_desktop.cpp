@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "device/x11/x_display_loss.h"
+
 namespace qj {
 
 namespace {
@@ -41,6 +43,7 @@ _XDisplay* X11Desktop::display() {
   if (!tried_) {
     tried_ = true;
     display_ = XOpenDisplay(nullptr);
+    if (display_) endQuietlyOnDisplayLoss();  // (asked before the first window, it is the first)
   }
   return display_;
 }

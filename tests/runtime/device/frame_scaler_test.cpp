@@ -133,6 +133,33 @@ TEST(FrameScaler, EveryPixelShowsTheSourcePixelUnderItsCentre) {
   }
 }
 
+// A window made larger than its picture (maximised): the picture at its top-left, the
+// rest in the window's background, in either format, nothing written past the rows.
+TEST(FrameScaler, AWindowGrownPastItsPictureShowsItsBackgroundBeyondIt) {
+  const struct { PixelFormat format; int tw, th; int background; } cases[] = {
+      {PixelFormat::Rgb888, 21, 13, 0x123456},
+      {PixelFormat::Rgb565, 21, 13, 0xFFFFFF},
+      {PixelFormat::Rgb888, 8, 20, 0},  // taller only
+      {PixelFormat::Rgb565, 30, 6, 0x00FF00},  // wider only
+  };
+  for (const auto& c : cases) {
+    const Surface source = numbered(8, 6, c.format);
+    TargetBuffer buffer(c.tw, c.th, c.format);
+    const PictureRect picture{0, 0, 8, 6};
+    const std::uint32_t background =
+        c.format == PixelFormat::Rgb888 ? qj::rgb888Of(c.background) : qj::rgb565Of(c.background);
+    FrameScaler::paintBars(buffer.target, picture, background);
+    FrameScaler().scale(source, buffer.target, picture);
+    for (int y = 0; y < c.th; ++y)
+      for (int x = 0; x < c.tw; ++x) {
+        const bool inside = x < 8 && y < 6;
+        const std::uint32_t want = inside ? shownAs(source, x, y, c.format) : background;
+        ASSERT_EQ(buffer.at(x, y), want) << c.tw << "x" << c.th << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(buffer.guardsIntact());
+  }
+}
+
 TEST(FrameScaler, FullScreensOfRealSizesShowEveryPixelExactly) {
   // The sizes the programs use, on common displays: whole and fractional scales, bars on
   // either side, pictures starting at odd columns, 16-bit frames, and frames scaled down.

@@ -24,16 +24,46 @@ TEST(DurationHistogram, MedianAndP99WithinABucket) {
 }
 
 TEST(PresentStats, OneLineOfTheRunsFigures) {
-  qj::PresentStats stats;
-  // 61 presents 1/60 s apart, each taking 1 ms, with 2 ms of CPU each frame.
-  for (std::uint64_t i = 0; i <= 60; ++i)
-    stats.notePresent(1'000'000 + i * 16'667 - 1'000, 1'000'000 + i * 16'667, i * 2'000);
-  const std::string line = stats.line();
+  // A run from 1 s with 61 presents 1/60 s apart, each taking 1 ms, with 2 ms of CPU a frame.
+  qj::PresentStats stats(1'000'000, 0);
+  for (std::uint64_t i = 0; i <= 60; ++i) stats.notePresent(1'000'000 + i * 16'667 - 1'000, 1'000'000 + i * 16'667);
+  const std::string line = stats.line(1'000'000 + 60 * 16'667, 120'000);
   EXPECT_TRUE(std::regex_match(line, std::regex("frames=61 fps=60\\.00 frame_median_us=1666[0-9] "
                                                 "present_median_us=1000 present_p99_us=1000 cpu_percent=12\\.0")))
       << line;
-  EXPECT_EQ(qj::PresentStats().line(),
-            "frames=0 fps=0.00 frame_median_us=0 present_median_us=0 present_p99_us=0 cpu_percent=0.0");
+}
+
+// The rate is given only where the presents go on for most of the run after the first;
+// the CPU share is always over the whole run, waits included.
+TEST(PresentStats, RateOnlyWhereThePresentsKeepOnAndCpuOverTheWholeRun) {
+  struct Case {
+    const char* what;
+    std::uint64_t presents, interval, endAfterLast, cpu;  // microseconds
+    const char* fps;
+    const char* cpuPercent;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 5'000'000, 50'000, "-", "1.0"},
+      {"one picture", 1, 0, 5'000'000, 0, "-", "0.0"},
+      {"two presents, then a wait (the picture of a waiting window)", 2, 2'000, 5'000'000, 10'000, "-", "0.2"},
+      {"ten seconds at 50 Hz, then a second's wait", 501, 20'000, 1'000'000, 1'100'000, "50.00", "10.0"},
+      {"one second at 50 Hz, then ten seconds' wait", 51, 20'000, 10'000'000, 1'100'000, "-", "10.0"},
+      {"two presents a frame apart, ended at once", 2, 16'000, 0, 1'600, "62.50", "10.0"},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t runStart = 7'000'000;
+    qj::PresentStats stats(runStart, 1'000);
+    std::uint64_t end = runStart;
+    for (std::uint64_t i = 0; i < c.presents; ++i) {
+      end = runStart + i * c.interval;
+      stats.notePresent(end, end);
+    }
+    end += c.endAfterLast;
+    const std::string line = stats.line(end, 1'000 + c.cpu);
+    EXPECT_NE(line.find(std::string(" fps=") + c.fps + " "), std::string::npos) << c.what << ": " << line;
+    EXPECT_NE(line.find(std::string(" cpu_percent=") + c.cpuPercent), std::string::npos) << c.what << ": " << line;
+    EXPECT_EQ(line.rfind("frames=" + std::to_string(c.presents) + " ", 0), 0u) << c.what << ": " << line;
+  }
 }
 
 TEST(SurfaceAlignment, BuffersStartOnCacheLinesAndFramesOnPages) {
