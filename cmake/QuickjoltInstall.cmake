@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix: every program with qjrecord and vxcheck in
-# bin/, the runtime as one archive lib/libquickjolt.a with its headers in include/quickjolt/,
+# bin/, the runtime as one archive lib/libquickjolt.a with its headers in include/quickjolt/
+# and its modules lib/quickjolt/libquickjolt-dialogs.so and libquickjolt-portal.so,
 # the recorder for programs of one's own as lib/libquickjolt-recorder.a, a CMake package
 # (find_package(Quickjolt) gives Quickjolt::quickjolt, its component recorder
 # Quickjolt::recorder) and a pkg-config file for each library.
@@ -70,9 +71,9 @@ string(REGEX REPLACE "/$" "" QJ_PC_TO_PREFIX "${QJ_PC_TO_PREFIX}")
 # hand users' builds those libraries' compile flags too (ncurses' -D_XOPEN_SOURCE=600),
 # which our headers do not need.
 find_package(PkgConfig REQUIRED)
-set(QJ_PC_SYSTEM_MODULES sdl2 x11 xext freetype2 fontconfig gtk+-3.0 ncurses)
+set(QJ_PC_SYSTEM_MODULES sdl2 x11 xext freetype2 fontconfig ncurses)
 if(QJ_WAYLAND)
-  list(APPEND QJ_PC_SYSTEM_MODULES wayland-client wayland-cursor xkbcommon libdecor-0 gio-2.0 gdk-pixbuf-2.0)
+  list(APPEND QJ_PC_SYSTEM_MODULES wayland-client wayland-cursor xkbcommon libdecor-0)
 endif()
 execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs ${QJ_PC_SYSTEM_MODULES}
                 OUTPUT_VARIABLE QJ_PC_SYSTEM_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -95,6 +96,10 @@ endforeach()
 # PATH); the command quickjolt starts them, beside the two tools.
 set(QJ_PROGRAMS_DESTINATION lib/quickjolt)
 install(TARGETS ${program_targets} RUNTIME DESTINATION ${QJ_PROGRAMS_DESTINATION})
+# The runtime's modules (the dialogs, the Wayland portal), loaded on first use, beside the
+# programs; programs of one's own built on the installed library look here too.
+get_property(runtime_modules GLOBAL PROPERTY QJ_RUNTIME_MODULES)
+install(TARGETS ${runtime_modules} LIBRARY DESTINATION ${QJ_PROGRAMS_DESTINATION})
 # A distribution that keeps games apart (Debian: /usr/games) sets QJ_LAUNCHER_DESTINATION.
 set(QJ_LAUNCHER_DESTINATION ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the quickjolt command is installed")
 install(TARGETS quickjolt_command RUNTIME DESTINATION ${QJ_LAUNCHER_DESTINATION})

@@ -1,6 +1,6 @@
 // The desktop's dialogs through GTK 3: its file chooser (which goes through the desktop
-// portal where one runs) and a modal message box. GTK starts only when the first dialog
-// is shown, so that programs that never show one do not need it. The dialogs leave
+// portal where one runs) and a modal message box. This file is the dialogs module, loaded
+// the first time a dialog is shown; GTK starts then too. The dialogs leave
 // nothing behind: no recently-used list, no settings written or cached. A dialog
 // destroyed from outside (its X window gone) counts as cancelled or answered.
 #include <glib-unix.h>
@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "device/application_id.h"
-#include "device/gtk/desktop_dialogs.h"
 #include "device/gtk/dialog_text.h"
-#include "device/no_display.h"
-#include "device/x11/x_display_loss.h"
+#include "device/gtk/dialogs_module.h"
 
 namespace qj {
 
@@ -178,7 +175,10 @@ const char* iconFor(int flags) {
 
 class DesktopDialogs final : public DialogDevice {
  public:
-  explicit DesktopDialogs(int signalFd) : signalFd_(signalFd) {}
+  explicit DesktopDialogs(const qj_dialogs_host& host)
+      : applicationId_(host.applicationId ? host.applicationId : ""),
+        signalFd_(host.closeSignalFd),
+        host_(host) {}
 
   std::string chooseOpenFile(const std::string& title, const std::string& defaultPath,
                              const std::string& pattern, int index) override {
@@ -288,29 +288,29 @@ class DesktopDialogs final : public DialogDevice {
       keepSettingsInMemory();
       quietenLostWindows();
       // The dialogs' window class is the program's, as its desktop entry names it.
-      if (!applicationId().empty()) g_set_prgname(applicationId().c_str());
+      if (!applicationId_.empty()) g_set_prgname(applicationId_.c_str());
       up_ = gtk_init_check(nullptr, nullptr);
       // Both halves of WM_CLASS alike (GTK would capitalise the class).
-      if (up_ && !applicationId().empty()) gdk_set_program_class(applicationId().c_str());
+      if (up_ && !applicationId_.empty()) gdk_set_program_class(applicationId_.c_str());
       if (up_) {
         keepNoRecentFiles();
-        endQuietlyOnDisplayLoss();  // in place of GDK's handler, which exits with 1
+        host_.endQuietlyOnDisplayLoss();  // in place of GDK's handler, which exits with 1
       } else {
-        tellNoDisplay();
+        host_.tellNoDisplay(nullptr);
       }
     }
     return up_;
   }
 
+  std::string applicationId_;
   int signalFd_;  // readable once a close signal came; -1: none watched
+  qj_dialogs_host host_;
   bool tried_ = false;
   bool up_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<DialogDevice> makeDesktopDialogs(int closeSignalFd) {
-  return std::make_unique<DesktopDialogs>(closeSignalFd);
-}
-
 }  // namespace qj
+
+qj::DialogDevice* qj_make_desktop_dialogs(const qj_dialogs_host* host) { return new qj::DesktopDialogs(*host); }

@@ -28,7 +28,11 @@ bool presentShared(SdlWindow& w, const Surface& pixels) {
   return false;
 }
 
+// A window's frames go to its shared images when it has them, so SDL's window surface
+// (a second picture of the window's size) is made only for a full screen or a frame
+// that needs it.
 void paintBlack(SdlWindow& w) {
+  if (!w.fullScreen && paintXWindowBlack(w.window)) return;
   if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
     SDL_FillRect(surface, nullptr, 0);
     SDL_UpdateWindowSurface(w.window);

@@ -1,6 +1,7 @@
 #include "device/sdl/sdl_x11.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include "device/x11/x_window_watch.h"
 
@@ -16,6 +17,20 @@ XWindowOfSdl xWindowOfSdl(SDL_Window* window) {
   (void)window;
 #endif
   return {};
+}
+
+bool paintXWindowBlack(SDL_Window* window) {
+  const XWindowOfSdl x = xWindowOfSdl(window);
+  if (!x.display) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  GC gc = XCreateGC(x.display, x.window, 0, nullptr);
+  XSetForeground(x.display, gc, 0);  // black in every true-colour visual
+  XFillRectangle(x.display, x.window, gc, 0, 0, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height));
+  XFreeGC(x.display, gc);
+  XFlush(x.display);
+  return true;
 }
 
 void watchSdlXWindows(SDL_Window* window) {

@@ -14,6 +14,9 @@ struct XWindowOfSdl {
 };
 
 XWindowOfSdl xWindowOfSdl(SDL_Window* window);
+// On X11, fills the window black by the server's own drawing, with no picture of the
+// window's size in this process; false elsewhere.
+bool paintXWindowBlack(SDL_Window* window);
 // On X11 only, and once: the window watch takes the errors of SDL's connection, and
 // SDL passes on the window system's own events (for noteSdlXEvent).
 void watchSdlXWindows(SDL_Window* window);

@@ -1,10 +1,13 @@
-#include "device/wayland/portal_screenshot.h"
-
+// The portal module: the desktop portal's screenshot over GIO's D-Bus, read back with
+// gdk-pixbuf, in a shared object of its own so that only a process that reads the desktop
+// maps GLib.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
 #include <cstring>
 #include <string>
+
+#include "device/wayland/portal_module.h"
 
 namespace qj {
 
@@ -96,34 +99,23 @@ std::string screenshotFile() {
 
 }  // namespace
 
-bool readDesktopThroughPortal(int x, int y, Surface& into) {
-  if (into.empty() || x < 0 || y < 0) return false;
-  const std::string file = screenshotFile();
+}  // namespace qj
+
+bool qj_portal_screenshot_rgb(int x, int y, int width, int height, unsigned char* rgb) {
+  const std::string file = qj::screenshotFile();
   if (file.empty()) return false;
   GdkPixbuf* picture = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
   if (!picture) return false;
-  const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
   const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
-  const bool fits = x + into.width <= width && y + into.height <= height && channels >= 3 &&
-                    gdk_pixbuf_get_bits_per_sample(picture) == 8;
+  const bool fits = x + width <= gdk_pixbuf_get_width(picture) && y + height <= gdk_pixbuf_get_height(picture) &&
+                    channels >= 3 && gdk_pixbuf_get_bits_per_sample(picture) == 8;
   if (fits) {
     const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-    for (int r = 0; r < into.height; ++r) {
+    for (int r = 0; r < height; ++r) {
       const guchar* from = pixels + static_cast<std::size_t>(y + r) * stride + static_cast<std::size_t>(x) * channels;
-      std::uint8_t* row = into.row(r);
-      for (int c = 0; c < into.width; ++c, from += channels) {
-        const std::uint32_t pixel = into.pixelOf(from[0] | from[1] << 8 | from[2] << 16);
-        if (into.bytesPerPixel() == 4) {
-          std::memcpy(row + static_cast<std::size_t>(c) * 4, &pixel, 4);
-        } else {
-          const auto p16 = static_cast<std::uint16_t>(pixel);
-          std::memcpy(row + static_cast<std::size_t>(c) * 2, &p16, 2);
-        }
-      }
+      for (int c = 0; c < width; ++c, from += channels, rgb += 3) std::memcpy(rgb, from, 3);
     }
   }
   g_object_unref(picture);
   return fits;
 }
-
-}  // namespace qj

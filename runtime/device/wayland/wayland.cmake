@@ -2,6 +2,7 @@
 # the window frames' library, GIO's D-Bus (the desktop portal) with gdk-pixbuf, and the
 # protocol descriptions; without them the build goes on without it.
 pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0 gio-2.0 gdk-pixbuf-2.0)
+pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client wayland-cursor xkbcommon libdecor-0)
 pkg_check_modules(WAYLAND_SCANNER wayland-scanner)
 pkg_check_modules(WAYLAND_PROTOCOLS wayland-protocols)
 set(QJ_WAYLAND OFF)
@@ -16,7 +17,7 @@ pkg_get_variable(qj_protocols_dir wayland-protocols pkgdatadir)
 set(QJ_WAYLAND ON)
 set(QJ_WAYLAND ON PARENT_SCOPE)  # for the installed package's dependencies
 message(STATUS "Wayland backend: on")
-set_target_properties(PkgConfig::WAYLAND PROPERTIES IMPORTED_GLOBAL TRUE)
+set_target_properties(PkgConfig::WAYLAND_CLIENT PROPERTIES IMPORTED_GLOBAL TRUE)
 
 # The protocols' client code, made from their descriptions at build time.
 set(qj_wayland_generated ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
@@ -35,8 +36,13 @@ foreach(protocol stable/xdg-shell/xdg-shell)
                                           ${qj_wayland_generated}/${name}-protocol.c)
 endforeach()
 
+# The portal's screenshot (GIO, gdk-pixbuf) is a module of its own, loaded on the first read
+# of the desktop, so that the backend itself maps no GLib.
 qj_sources(wayland_sources device/wayland)
+list(REMOVE_ITEM wayland_sources ${CMAKE_CURRENT_SOURCE_DIR}/device/wayland/portal_screenshot.cpp)
 qj_area(qj_device_wayland device/wayland SOURCES ${wayland_sources} ${qj_wayland_protocol_sources}
         DEPENDS qj_device_api qj_device_common qj_device_posix qj_device_terminal qj_device_gtk
-                PkgConfig::WAYLAND)
+                qj_device_modules PkgConfig::WAYLAND_CLIENT)
+qj_runtime_module(quickjolt_portal quickjolt-portal device/wayland/portal_screenshot.cpp
+                  INCLUDES qj_device_wayland LIBRARIES PkgConfig::WAYLAND)
 target_include_directories(qj_device_wayland PRIVATE ${qj_wayland_generated})
