@@ -7,7 +7,6 @@
 // Exits 0 when all pass, 1 on a failure, 77 (skipped) when the site or Chromium is missing.
 "use strict";
 const fs = require("fs");
-const http = require("http");
 const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
@@ -19,28 +18,15 @@ if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(chr
   process.exit(77);
 }
 const { chromium } = require(path.join(__dirname, "../../tools/web/node_modules/playwright-core"));
+const { manifests, serve, check, failures } = require("./web_site");
 
 // Every program's manifest: how its keys end it on the page (web.quit: keys pressed, the
 // close box, the open-file dialog or what is typed to its terminal) and, for those whose
 // frames the tests compare with the recorder's (the others show text or a terminal, or
 // wait on a dialog), the frame compared and a script of keys (web.compare).
-const GROUPS = ["games", "effects", "windows", "validator", "console"];
-function manifests(root) {
-  const found = [];
-  GROUPS.forEach((group, rank) => {
-    const base = path.join(root, group);
-    if (!fs.existsSync(base)) return;
-    const folders = [base, ...fs.readdirSync(base).sort().map(entry => path.join(base, entry))];
-    for (const folder of folders) {
-      const file = path.join(folder, "program.json");
-      if (fs.existsSync(file)) found.push({ rank, ...JSON.parse(fs.readFileSync(file, "utf8")) });
-    }
-  });
-  return found.sort((a, b) => a.rank - b.rank || a.order - b.order);
-}
 const programs = {};
 const compared = {};
-for (const m of manifests(path.join(__dirname, "../.."))) {
+for (const m of manifests()) {
   programs[m.name] = m.web.quit;
   if (m.web.compare) {
     const { frame, script } = m.web.compare;
@@ -48,31 +34,8 @@ for (const m of manifests(path.join(__dirname, "../.."))) {
   }
 }
 
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures.push(what);
-}
-
-// A local server for the site and the recorder's frames.
+// The recorder's frames, served under /recorded/ beside the site.
 const recorded = fs.mkdtempSync(path.join(os.tmpdir(), "qj-web-"));
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".css": "text/css", ".png": "image/png" };
-function serve() {
-  const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const root = url.startsWith("/recorded/") ? recorded : site;
-    const file = path.join(root, path.normalize(url.replace(/^\/recorded\//, "/")));
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 async function openPage(browser, base, name, query) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
@@ -263,7 +226,7 @@ async function pageOptions(browser, base) {
 }
 
 (async () => {
-  const server = await serve();
+  const server = await serve(site, recorded);
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox"] });
   try {
