@@ -86,12 +86,7 @@ install(FILES ${CMAKE_BINARY_DIR}/package/quickjolt.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # The programs and the tools.
-get_property(qj_programs GLOBAL PROPERTY QJ_PROGRAMS)
-set(program_targets "")
-foreach(program IN LISTS qj_programs)
-  string(REGEX REPLACE ":.*" "" program_name "${program}")
-  list(APPEND program_targets ${program_name})
-endforeach()
+get_property(program_targets GLOBAL PROPERTY QJ_MANIFEST_NAMES)
 # The programs live in lib/quickjolt/ (generic names such as plasma or validator stay off the
 # PATH); the command quickjolt starts them, beside the two tools.
 set(QJ_PROGRAMS_DESTINATION lib/quickjolt)

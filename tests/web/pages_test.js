@@ -11,14 +11,10 @@ const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
 
-const [site, qjrecord, ...only] = process.argv.slice(2);
-const chromiumPath = process.env.QJ_CHROMIUM || "/usr/bin/chromium";
-if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(chromiumPath)) {
-  console.log("skipped: no web site (tools/web.sh builds it) or no Chromium");
-  process.exit(77);
-}
-const { chromium } = require(path.join(__dirname, "../../tools/web/node_modules/playwright-core"));
-const { manifests, serve, check, failures } = require("./web_site");
+const { manifests, serve, check, failures, siteAndBrowserOrSkip } = require("./web_site");
+
+const { site, qjrecord, only, chromiumPath, chromium } = siteAndBrowserOrSkip();
+
 
 // Every program's manifest: how its keys end it on the page (web.quit: keys pressed, the
 // close box, the open-file dialog or what is typed to its terminal) and, for those whose

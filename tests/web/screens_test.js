@@ -13,15 +13,9 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { manifests, serve, check, failures } = require("./web_site");
+const { manifests, serve, check, failures, siteAndBrowserOrSkip } = require("./web_site");
 
-const [site, qjrecord, ...only] = process.argv.slice(2);
-const chromiumPath = process.env.QJ_CHROMIUM || "/usr/bin/chromium";
-if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(chromiumPath)) {
-  console.log("skipped: no web site (tools/web.sh builds it) or no Chromium");
-  process.exit(77);
-}
-const { chromium } = require(path.join(__dirname, "../../tools/web/node_modules/playwright-core"));
+const { site, qjrecord, only, chromiumPath, chromium } = siteAndBrowserOrSkip();
 
 const phone = { name: "phone", viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const tablet = { name: "tablet", viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };

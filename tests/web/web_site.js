@@ -50,4 +50,17 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-module.exports = { manifests, serve, check, failures, root };
+// The test's arguments (SITE_DIR QJRECORD [PROGRAM...]) and Chromium through playwright-core;
+// without a built site or a Chromium the test is skipped (exit code 77).
+function siteAndBrowserOrSkip() {
+  const [site, qjrecord, ...only] = process.argv.slice(2);
+  const chromiumPath = process.env.QJ_CHROMIUM || "/usr/bin/chromium";
+  if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(chromiumPath)) {
+    console.log("skipped: no web site (tools/web.sh builds it) or no Chromium");
+    process.exit(77);
+  }
+  const { chromium } = require(path.join(root, "tools/web/node_modules/playwright-core"));
+  return { site, qjrecord, only, chromiumPath, chromium };
+}
+
+module.exports = { manifests, serve, check, failures, root, siteAndBrowserOrSkip };
