@@ -127,8 +127,10 @@ endforeach()
 add_custom_target(icons ALL DEPENDS ${all_icon_files})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         COMPONENT desktop)
-file(GLOB manuals ${PROJECT_SOURCE_DIR}/docs/man/*.1)
-install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages, made in the build: the tools' from their usage sources (quickjolt_usage),
+# the launcher's from the manifests.
+install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/qjrecord.1 ${CMAKE_BINARY_DIR}/share/man/man1/vxcheck.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/share/man/man6/quickjolt.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # Shell completions where bash-completion, zsh and fish look for those of packages.

@@ -3,8 +3,8 @@ is the recorder's list and both tables are those the manifests make, the layout 
 folders that exist (and every folder of the top level, of runtime/ and of runtime/device/)
 and the contract's headers, the gallery has a preview of every program with a gallery run,
 the web's picture is the gallery as built, what the README says of vxcheck, the install,
-the dependencies and the scripts holds, and qjrecord's manual names every option, event and
-exit status of --help."""
+the dependencies and the scripts holds, and the tools' manual pages (made from the same usage
+sources as their --help) lint clean and name every option, event and exit status of --help."""
 
 import glob
 import os
@@ -30,6 +30,12 @@ UNLISTED = {"build", "out"}
 # Folders whose every subfolder the layout must name.
 COMPLETE = ["", "runtime", "runtime/device"]
 MAX_PREVIEW_BYTES = 2 * 1024 * 1024
+MANUALS = os.path.join(BIN, "..", "share", "man", "man1")
+
+
+def manual_page(name):
+    with open(os.path.join(MANUALS, name + ".1"), encoding="ascii") as f:
+        return f.read()
 
 
 def readme():
@@ -231,11 +237,32 @@ class Readme(unittest.TestCase):
             self.assertIn("Lines: 300001\n", report)
 
 
+def readable(manual):
+    """roff's escaped hyphens and fonts aside, the words as a reader sees them."""
+    return re.sub(r"\\f[BIRP]", "", manual.replace("\\-", "-"))
+
+
+class ToolManuals(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("mandoc"), "no mandoc")
+    def test_the_pages_lint_clean(self):
+        for name in ("qjrecord", "vxcheck"):
+            run = subprocess.run(["mandoc", "-Tlint", os.path.join(MANUALS, name + ".1")],
+                                 capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout + run.stderr), (0, ""), name)
+
+    def test_vxchecks_page_names_every_option_and_exit_status_of_help(self):
+        usage = subprocess.run([VXCHECK, "--help"], capture_output=True, text=True, check=True).stdout
+        manual = readable(manual_page("vxcheck"))
+        options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", usage))
+        self.assertIn("--version", options)
+        self.assertLessEqual(options, set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", manual)))
+        self.assertEqual(re.findall(r"^  (\d)  ", usage, re.M),
+                         re.findall(r"^\.TP\n(\d)$", section_of(manual, "\"EXIT STATUS\""), re.M))
+
+
 class RecorderManual(unittest.TestCase):
     def setUp(self):
-        with open(os.path.join(SOURCE, "docs/man/qjrecord.1"), encoding="utf-8") as f:
-            # roff's escaped hyphens and fonts aside, the words as a reader sees them
-            self.manual = re.sub(r"\\f[BIRP]", "", f.read().replace("\\-", "-"))
+        self.manual = readable(manual_page("qjrecord"))
         self.help = recorder("--help")
 
     def test_every_option_of_help_is_in_the_manual_and_no_other(self):
@@ -253,8 +280,8 @@ class RecorderManual(unittest.TestCase):
         self.assertEqual(set(operations), set(re.findall(r"\b(?:Init|Make|Begin|Open|Load)\w+", self.manual)))
         keys = re.search(r"KEY: (.*)", self.help).group(1)
         self.assertIn(keys.rstrip("."), " ".join(self.manual.split()))
-        exits = section_of(self.manual, "EXIT STATUS")
-        self.assertEqual(re.findall(r"^\.B (\d)$", exits, re.M), ["0", "1", "2"])
+        exits = section_of(self.manual, "\"EXIT STATUS\"")
+        self.assertEqual(re.findall(r"^\.TP\n(\d)$", exits, re.M), ["0", "1", "2"])
 
 
 class WhatTheToolsWriteAndPrint(unittest.TestCase):
@@ -266,9 +293,8 @@ class WhatTheToolsWriteAndPrint(unittest.TestCase):
         return " ".join(re.sub(r"\\f[BIRP]|`", "", text.replace("\\-", "-")).split())
 
     def test_the_recorders_files_and_signals(self):
-        with open(os.path.join(SOURCE, "docs/man/qjrecord.1"), encoding="utf-8") as f:
-            texts = {"--help": recorder("--help"), "qjrecord.1": f.read(),
-                     "README": section(readme(), "Recording any program headless")}
+        texts = {"--help": recorder("--help"), "qjrecord.1": manual_page("qjrecord"),
+                 "README": section(readme(), "Recording any program headless")}
         phrases = ["frame files of an earlier run", "nothing else", "this run's frames alone",
                    "never a device, a FIFO, a socket or a folder", "64 KiB",
                    "SIGINT, SIGTERM or SIGHUP", "removes its temporary files", "130, 143 or 129",
@@ -278,8 +304,7 @@ class WhatTheToolsWriteAndPrint(unittest.TestCase):
                 self.assertIn(phrase, self.words(text), name)
 
     def test_vxchecks_escaped_names(self):
-        with open(os.path.join(SOURCE, "docs/man/vxcheck.1"), encoding="utf-8") as f:
-            manual = f.read()
+        manual = manual_page("vxcheck")
         usage = subprocess.run([VXCHECK, "--help"], capture_output=True, text=True, check=True).stdout
         readme_part = section(readme(), "The contest validator and vxcheck")
         for name, text in {"--help": usage, "vxcheck.1": manual, "README": readme_part}.items():

@@ -1,4 +1,4 @@
-// The recorder's command line (kUsage spells it out):
+// The recorder's command line (its --help, from qjrecord.usage, spells it out):
 //   qjrecord PROGRAM [--frames N] [--every K] [--out DIR] [--animate FILE] [--input FILE]
 //            [--seed S]
 //            [--desktop WxHxD] [--console CxR]
@@ -38,9 +38,5 @@ struct RecorderOptions {
 // `error` naming it.
 bool parseOptions(const std::vector<std::string>& args, RecorderOptions& options,
                   std::string& error);
-
-extern const char* const kUsage;
-// What every part of kUsage means.
-std::string helpText();
 
 }  // namespace qjrecord

@@ -17,6 +17,7 @@
 #include "frame_stats.h"
 #include "options.h"
 #include "progress.h"
+#include "qjrecord_help.h"
 #include "quickjolt_version.h"
 #include "temporary_files.h"
 
@@ -131,7 +132,7 @@ int runRecorder(const std::vector<std::string>& args, const std::vector<Register
     return kBadArguments;
   }
   if (options.action == RecorderOptions::Action::Help) {
-    out << kUsage << helpText();
+    out << kHelpText;
     return finishOutput(out, err, 0);
   }
   if (options.action == RecorderOptions::Action::Version) {

@@ -14,29 +14,11 @@
 #include "files/line_reader.h"
 #include "quickjolt_version.h"
 #include "rules/contest_rules.h"
+#include "vxcheck_help.h"
 
 namespace vxcheck {
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: vxcheck FILE...\n"
-    "       vxcheck --version\n"
-    "Checks Quickjolt contest source files against the contest's three size categories,\n"
-    "exactly as the validator program does, and prints for each file the report that\n"
-    "the validator shows in its box, with a blank line between two reports.\n"
-    "A file name with control characters is printed as the shell's $'...' (\\n, \\t,\n"
-    "\\e, \\xHH), in the reports and the reasons alike.\n"
-    "\n"
-    "A file must be a regular file of at least 2 bytes; its lines are read as UTF-8.\n"
-    "\n"
-    "Exit status (the highest one that applies):\n"
-    "  0  every file passed a category\n"
-    "  1  a file failed all three categories\n"
-    "  2  a file could not be checked (missing, a directory, not a regular file,\n"
-    "     0 or 1 byte, unreadable, or a read error before its end), or standard output\n"
-    "     could not be written (a full disk, a closed output); the reason is on\n"
-    "     standard error\n";
 
 struct Checked {
   ExitCode code = kNotChecked;
@@ -140,7 +122,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       optionsEnded = true;
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       errno = 0;
-      out << kUsage;
+      out << kHelpText;
       return sent(out, err) ? kAllPassed : kNotChecked;
     } else if (!optionsEnded && arg == "--version") {
       errno = 0;
