@@ -260,6 +260,21 @@ class ToolManuals(unittest.TestCase):
                          re.findall(r"^\.TP\n(\d)$", section_of(manual, "\"EXIT STATUS\""), re.M))
 
 
+class Completions(unittest.TestCase):
+    def test_the_recorders_completions_offer_every_option_and_operation(self):
+        options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", recorder("--help")))
+        operations = set(recorder("--list-failures").split())
+        completions = os.path.join(BIN, "..", "share", "completions")
+        for shell in ("bash/qjrecord", "zsh/_quickjolt", "fish/qjrecord.fish"):
+            with open(os.path.join(completions, shell)) as f:
+                text = f.read()
+            # fish names an option without its dashes ("-l frames")
+            offered = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", text)) | \
+                {"--" + name for name in re.findall(r" -l ([a-z][a-z-]*)", text)}
+            self.assertEqual(options - offered, set(), shell)
+            self.assertEqual(operations - set(re.findall(r"\w+", text)), set(), shell)
+
+
 class RecorderManual(unittest.TestCase):
     def setUp(self):
         self.manual = readable(manual_page("qjrecord"))
