@@ -148,6 +148,8 @@ class Reader {
       leadIn_ = true;
       column_ = 0;
     } else if (keyword == "table") {
+      if (argument.empty() || argument.find_first_not_of("0123456789") != std::string::npos)
+        fail(".table takes a column, a number");
       column_ = std::stoul(argument);
     } else if (keyword == "row") {
       section().blocks.push_back(Block{Block::Kind::Row, argument, ""});

@@ -159,6 +159,7 @@ TEST(UsageSource, MistakesNameTheirLine) {
       {".usage\nUsage: tool A\n.man more\n", "line 5: .man after no form of one option"},
       {".section S\n@NOLIST@\n", "line 4: no list @NOLIST@"},
       {"a line before anything\n", "line 3: a line of --help before .usage"},
+      {".section S\n.table x\n", "line 4: .table takes a column, a number"},
   };
   for (const Case& c : cases) {
     try {
