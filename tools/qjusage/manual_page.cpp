@@ -32,9 +32,10 @@ class Typesetter {
  public:
   Typesetter(const std::map<std::string, Font>& fonts, bool label) : fonts_(fonts), label_(label) {}
 
-  // One blank-free piece of text in roff, with its font changes.
+  // One blank-free piece of text in roff, with its font changes; a name, a path or a value
+  // ("InitMouseInput", "DIR/frame-NNNNN.png", "frames=N") is never hyphenated.
   std::string piece(const std::string& text) const {
-    std::string out;
+    std::string out = unbreakable(text) ? "\\%" : "";
     Font current = Font::Roman;
     const auto put = [&](Font font, const std::string& roff) {
       if (font != current) {
@@ -79,6 +80,15 @@ class Typesetter {
   }
 
  private:
+  static bool unbreakable(const std::string& text) {
+    if (text.size() < 6) return false;  // too short to be hyphenated
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if ((i > 0 && std::isupper(static_cast<unsigned char>(text[i]))) ||
+          std::string("/_=").find(text[i]) != std::string::npos)
+        return true;
+    return false;
+  }
+
   // The end of an option starting at `i` ("--name" or "-x" after no word), or `i`.
   static std::size_t optionEnd(const std::string& text, std::size_t i) {
     if (text[i] != '-' || (i > 0 && (isWordChar(text[i - 1]) || text[i - 1] == '-'))) return i;
@@ -136,7 +146,14 @@ std::string upper(std::string text) {
   return text;
 }
 
-std::string quotedArgument(const std::string& text) { return "\"" + escaped(text, true) + "\""; }
+// A macro's argument in double quotes. (Built up in place: GCC 12 warns of an overlap that
+// is not there in `"\"" + std::string`.)
+std::string quoted(const std::string& text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
 
 class PageWriter {
  public:
@@ -145,7 +162,7 @@ class PageWriter {
 
   std::string write(const PageHeading& heading) {
     page_ = ".TH " + upper(source_.name) + " " + heading.section + " " + heading.date + " " +
-            quotedArgument("Quickjolt " + heading.version) + "\n";
+            quoted(escaped("Quickjolt " + heading.version, true)) + "\n";
     page_ += ".SH NAME\n" + textLine(escaped(source_.name, true) + " \\- " + escaped(source_.summary, false)) + "\n";
     if (!source_.forms.empty()) page_ += ".SH SYNOPSIS\n";
     for (std::size_t i = 0; i < source_.forms.size(); ++i) {
@@ -177,7 +194,7 @@ class PageWriter {
 
  private:
   static std::string quotedIfSpaced(const std::string& title) {
-    return title.find(' ') == std::string::npos ? title : "\"" + title + "\"";
+    return title.find(' ') == std::string::npos ? title : quoted(title);
   }
 
   void writeBlocks(const std::vector<Block>& blocks) {

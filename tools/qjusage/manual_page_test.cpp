@@ -35,7 +35,7 @@ TEST(ManualPage, AWholePageInTheManMacros) {
             ".SH NAME\n"
             "tool \\- check the sources\n"
             ".SH SYNOPSIS\n"
-            "\\fBtool\\fR \\fIFILE\\fR... [\\fB\\-\\-every\\fR \\fIN\\fR]\n"
+            "\\fBtool\\fR \\%\\fIFILE\\fR... [\\fB\\-\\-every\\fR \\fIN\\fR]\n"
             ".br\n"
             "\\fBtool\\fR \\fB\\-\\-version\\fR\n"
             ".SH DESCRIPTION\n"
@@ -70,14 +70,15 @@ TEST(ManualPage, LabelsAreBoldButForPunctuationAndWhatIsFilledIn) {
       "  frames=N exit=CODE|stopped   the last line\n"
       "  --help, -h   (or -x)\n");
   EXPECT_NE(made.find("\n\\fBFRAME\\fR \\fBdown\\fR \\fIKEY\\fR | \\fBup\\fR \\fIKEY\\fR\n"), std::string::npos) << made;
-  EXPECT_NE(made.find("\n\\fBframes=\\fIN\\fR \\fBexit=\\fICODE\\fR|\\fBstopped\\fR\n"), std::string::npos) << made;
+  EXPECT_NE(made.find("\n\\%\\fBframes=\\fIN\\fR \\%\\fBexit=\\fICODE\\fR|\\fBstopped\\fR\n"), std::string::npos)
+      << made;
   EXPECT_NE(made.find("\n\\fB\\-\\-help\\fR, \\fB\\-h\\fR\n(or \\fB\\-x\\fR).\n"), std::string::npos) << made;
 }
 
 TEST(ManualPage, TextIsFilledToLinesThatStartWithNoControlCharacter) {
   const std::string made = page(
       ".name tool\n.summary s\n.section S\n"
-      "  --out  The frame files of an earlier run there (frame-NNNNN.png, frame-NNNNN.txt and\n"
+      "  --out  The frame files of an earlier run there (frame-nnnnn.png, frame-nnnnn.txt and\n"
       "     .attr, nothing else) are removed; 'quoted' words and K-th or top-left stay as\n"
       "     they are.\n"
       "  'quoted   a row\n");
@@ -92,6 +93,17 @@ TEST(ManualPage, TextIsFilledToLinesThatStartWithNoControlCharacter) {
                                         macro == ".TH" || macro == ".SH"))
         << made.substr(start, end - start);
   }
+}
+
+TEST(ManualPage, NamesPathsAndValuesAreNotHyphenated) {
+  const std::string made = page(
+      ".name tool\n.summary s\n.italic DIR\n.section S\n"
+      "InitMouseInput fails; DIR/frame-NNNNN.png is written; FAILED ALL CATEGORIES; a\n"
+      "considerably longer word\n");
+  EXPECT_NE(made.find("\n\\%InitMouseInput fails; \\%\\fIDIR\\fR/frame-NNNNN.png is written; \\%FAILED ALL\n"
+                      "\\%CATEGORIES; a considerably longer word.\n"),
+            std::string::npos)
+      << made;
 }
 
 TEST(ManualPage, FormsOfOneOptionNeedAnOptionsSection) {
