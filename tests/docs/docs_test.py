@@ -238,8 +238,9 @@ class Readme(unittest.TestCase):
 
 
 def readable(manual):
-    """roff's escaped hyphens and fonts aside, the words as a reader sees them."""
-    return re.sub(r"\\f[BIRP]", "", manual.replace("\\-", "-"))
+    """roff's escaped hyphens, fonts and marks of where not to break aside, the words as a
+    reader sees them."""
+    return re.sub(r"\\f[BIRP]|\\[%&]", "", manual.replace("\\-", "-"))
 
 
 class ToolManuals(unittest.TestCase):
@@ -305,7 +306,7 @@ class WhatTheToolsWriteAndPrint(unittest.TestCase):
 
     @staticmethod
     def words(text):
-        return " ".join(re.sub(r"\\f[BIRP]|`", "", text.replace("\\-", "-")).split())
+        return " ".join(re.sub(r"`", "", readable(text)).split())
 
     def test_the_recorders_files_and_signals(self):
         texts = {"--help": recorder("--help"), "qjrecord.1": manual_page("qjrecord"),
