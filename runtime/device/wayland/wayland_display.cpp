@@ -161,7 +161,8 @@ bool WaylandDisplay::windowPosition(int id, int& x, int& y) {
 WindowEvent WaylandDisplay::nextEvent(bool wait) {
   if (!lostNoted_) pumpInput();
   while (queue_.empty() && wait && connection_->alive()) {
-    connection_->dispatch(-1);
+    connection_->dispatch(repeat_.microsToNext(clock_.nowMicros()));
+    noteRepeats();
     noteLost();
   }
   if (queue_.empty()) return kEventNone;
@@ -173,6 +174,7 @@ WindowEvent WaylandDisplay::nextEvent(bool wait) {
 void WaylandDisplay::pumpInput() {
   endIfLost();
   connection_->dispatch(0);
+  noteRepeats();
   noteLost();
 }
 
@@ -320,20 +322,42 @@ void WaylandDisplay::keyboardFocus(wl_surface* surface, bool entered) {
   if (!w) return;
   w->focused = entered;
   if (!entered) {
+    noteRepeats();
+    repeat_.stop();
     keys_.loseFocus();
     texts_.dropAll();
   }
   queue_.push_back(kEventActivate);
 }
 
-void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& text, bool down) {
-  keys_.noteKey(scanCodeOfEvdev(key), virtualKey, down);
+// The repeats that fell due before the event now handled come first, as the X server's
+// would have.
+void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& text, bool down, bool repeats) {
+  noteRepeats();
+  const int scanCode = scanCodeOfEvdev(key);
+  keys_.noteKey(scanCode, virtualKey, down);
   queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
   if (down) {
     const std::string typed = texts_.pressed(key, text);
     if (!typed.empty()) queue_.push_back(WindowEvent(kEventChar, typed));
+    if (repeats) {
+      repeat_.pressed(key, clock_.nowMicros());
+      repeatVirtualKey_ = virtualKey;
+      repeatText_ = typed;
+    }
   } else {
+    repeat_.released(key);
     keys_.addReleasedText(texts_.released(key));
+  }
+}
+
+// A repeat is a press again, as on X11: the key's press is seen once more, a key-down
+// event and its character come again; the text typed counts once, on the release.
+void WaylandDisplay::noteRepeats() {
+  for (int due = repeat_.takeDue(clock_.nowMicros()); due > 0; --due) {
+    keys_.noteKey(scanCodeOfEvdev(repeat_.key()), repeatVirtualKey_, true);
+    queue_.push_back(kEventKeyDown);
+    if (!repeatText_.empty()) queue_.push_back(WindowEvent(kEventChar, repeatText_));
   }
 }
 
