@@ -4,8 +4,9 @@ nearest pixel between black bars, and where the picture depends on the frame num
 is one of the recorder's frames, pixel for pixel; a window shows the recorder's picture 1:1
 in a frame with the program's caption (an empty one for bricks). Each ends with exit code 0
 on its key, dotlogo on its close box, desktopmelt at once without a desktop portal, the
-validator when its file dialog is cancelled. The console ones run in weston's own terminal,
-with the keys typed there, and end with 0 on theirs."""
+validator when its file dialog is cancelled, and each ends with 0 when the compositor goes.
+The console ones run in weston's own terminal, with the keys typed there, and end with 0 on
+theirs."""
 
 import os
 import shutil
@@ -161,6 +162,21 @@ class WaylandEveryProgram(unittest.TestCase):
                     session.key_up(how["end"])
                 code = wait_exit(process)
                 self.assertEqual(code, 0, process.stderr.read().decode(errors="replace"))
+
+    def test_a_compositor_gone_ends_every_kind_of_program_with_0(self):
+        # A full screen paced by the retrace, one on 3D sprites, a window drawing without
+        # pause, one waiting in AwaitWindowEvent, a key held in each as it goes.
+        for name in ("plasma", "welcomedots", "idledoodle", "dotlogo"):
+            if not os.path.exists(program(name)):
+                continue
+            with self.subTest(name), WaylandSession(*OUTPUT) as session:
+                process = session.launch([program(name)])
+                time.sleep(2.0)
+                self.assertIsNone(process.poll(), "running")
+                session.key_down("a")
+                time.sleep(0.8)
+                session.kill_compositor()
+                self.assertEqual(wait_exit(process, timeout=10), 0)
 
     def test_console_programs_run_in_westons_terminal_and_end_with_0(self):
         if not shutil.which("weston-terminal") or not shutil.which("tmux"):
