@@ -318,12 +318,16 @@ void WaylandDisplay::endIfLost() {
 // ---- The seat's events ----
 
 void WaylandDisplay::keyboardFocus(wl_surface* surface, bool entered) {
+  // The leave of a window closed meanwhile names no window of ours: its held key's repeats
+  // end all the same.
+  if (!entered) {
+    noteRepeats();
+    repeat_.stop();
+  }
   WaylandWindow* w = windowOf(surface);
   if (!w) return;
   w->focused = entered;
   if (!entered) {
-    noteRepeats();
-    repeat_.stop();
     keys_.loseFocus();
     texts_.dropAll();
   }
