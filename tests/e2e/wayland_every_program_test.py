@@ -3,7 +3,7 @@ runs it. The graphical ones are Wayland clients: a full screen is its picture sc
 nearest pixel between black bars, and where the picture depends on the frame number only it
 is one of the recorder's frames, pixel for pixel; a window shows the recorder's picture 1:1
 in a frame with the program's caption (an empty one for bricks). Each ends with exit code 0
-on its key, dotlogo on its close box, desktopmelt at once without a desktop portal, the
+on its key, dotlogo and idledoodle on their close box, desktopmelt at once without a desktop portal, the
 validator when its file dialog is cancelled, and each ends with 0 when the compositor goes.
 The console ones run in weston's own terminal, with the keys typed there, and end with 0 on
 theirs."""
@@ -46,7 +46,7 @@ GRAPHICAL = {
     "twister": {"end": "Escape", "recorded": True},
     "welcomedots": {"end": "Escape", "recorded": True},
     "scroller": {"end": "Escape", "recorded": True},
-    "idledoodle": {"end": "Escape"},
+    "idledoodle": {"end": "close"},  # Escape: wayland_programs_test
     "desktopmelt": {"end": None},  # without a portal the capture fails and it ends
     "dotlogo": {"end": "close", "recorded": True},
     "validator": {"end": "Escape"},  # cancels its file dialog
@@ -106,7 +106,8 @@ class WaylandEveryProgram(unittest.TestCase):
         self.assertEqual(set(CONSOLE), console)
 
     def check_picture(self, session, name, process):
-        """What `name` shows once it runs; for a window, where its content stands."""
+        """What `name` shows once it runs; for a window, where its content stands and its
+        width."""
         how, output = GRAPHICAL[name], self.manifests[name]["output"]
         self.assertIsNone(process.poll(), f"{name} ended by itself")
         shot = session.screenshot(os.path.join(self.shots, f"wayland-{name}.png"))
@@ -124,20 +125,28 @@ class WaylandEveryProgram(unittest.TestCase):
         if name == "validator":  # its file dialog, light all over
             self.assertGreater(sum(1 for p in list(shot.getdata())[::11] if min(p) > 200), 20000, "a dialog")
             return None
-        if name == "idledoodle":  # the white picture behind the letters and discs
-            self.assertGreater(sum(1 for p in list(shot.getdata())[::5] if p == (255, 255, 255)), 40000)
-            return None
-        picture = self.dotlogo if name == "dotlogo" else self.bricks_legend
-        found = find_picture(shot, picture)
+        if name == "idledoodle":
+            # The white picture behind the letters and discs, which stay near its top-left
+            # corner while the pointer is away: its top-right corner is the content's.
+            mask = Image.new("L", shot.size)
+            mask.putdata([255 if p == (255, 255, 255) else 0 for p in shot.getdata()])
+            box = mask.crop((0, 0, OUTPUT[0] - 40, OUTPUT[1] - 40)).getbbox()  # not the cursor
+            self.assertIsNotNone(box, "the white picture")
+            self.assertGreater((box[2] - box[0], box[3] - box[1]), (700, 500), "the window's size")
+            found, width, caption = (box[2] - 800, box[1]), 800, True
+        elif name == "dotlogo":
+            found, width, caption = find_picture(shot, self.dotlogo), self.dotlogo.width, True
+        else:  # bricks, whose caption is empty
+            found, width, caption = find_picture(shot, self.bricks_legend), 800, False
         self.assertIsNotNone(found, "the recorder's picture, 1:1")
         left, top = found
-        letters = title_bar_text(shot, left, top, picture.width if name == "dotlogo" else 800)
-        if name == "dotlogo":
+        letters = title_bar_text(shot, left, top, width)
+        if caption:
             self.assertGreater(letters, 30, "the caption in the title bar")
         else:
-            self.assertEqual(letters, 0, "bricks' caption is empty")
+            self.assertEqual(letters, 0, "no caption")
         self.assertNotEqual(shot.getpixel((left + 10, top - 10)), BACKGROUND, "a title bar")
-        return found
+        return left, top, width
 
     def test_graphical_programs_show_their_pictures_and_end_with_0(self):
         for name, how in GRAPHICAL.items():
@@ -151,9 +160,9 @@ class WaylandEveryProgram(unittest.TestCase):
                     self.assertEqual(wait_exit(process, timeout=15), 0)
                     continue
                 found = look_until(lambda: self.check_picture(session, name, process), seconds=8)
-                if how["end"] == "close":
-                    left, top = found
-                    session.move_pointer(left + self.dotlogo.width - 16, top - 12)
+                if how["end"] == "close":  # the frame's close box, the last of its buttons
+                    left, top, width = found
+                    session.move_pointer(left + width - 16, top - 12)
                     time.sleep(0.3)
                     session.click()
                 else:
