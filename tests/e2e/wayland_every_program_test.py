@@ -4,7 +4,8 @@ nearest pixel between black bars, and where the picture depends on the frame num
 is one of the recorder's frames, pixel for pixel; a window shows the recorder's picture 1:1
 in a frame with the program's caption (an empty one for bricks). Each ends with exit code 0
 on its key, dotlogo and idledoodle on their close box, desktopmelt at once without a desktop portal, the
-validator when its file dialog is cancelled, and each ends with 0 when the compositor goes.
+validator when its file dialog is cancelled or when its report on a file chosen there is
+dismissed, and each ends with 0 when the compositor goes.
 The console ones run in weston's own terminal, with the keys typed there, and end with 0 on
 theirs."""
 
@@ -171,6 +172,26 @@ class WaylandEveryProgram(unittest.TestCase):
                     session.key_up(how["end"])
                 code = wait_exit(process)
                 self.assertEqual(code, 0, process.stderr.read().decode(errors="replace"))
+
+    def test_the_validator_reports_on_a_file_chosen_in_its_dialog(self):
+        source = os.path.join(self.tmp, "hello.vx")
+        with open(source, "wb") as f:
+            f.write(b"Print \"Hello\"\r\nEnd\r\n")
+        light = lambda shot: sum(1 for p in list(shot.getdata())[::11] if min(p) > 200)
+        with WaylandSession(*OUTPUT) as session:
+            process = session.launch([program("validator")], env={"NO_AT_BRIDGE": "1", "GSETTINGS_BACKEND": "memory"})
+            look_until(lambda: self.assertGreater(light(session.screenshot()), 20000, "the file dialog"))
+            session.type_text(source)  # a path typed opens the dialog's location field
+            session.key("Return")
+
+            def report_box():
+                self.assertIsNone(process.poll(), "the report comes before the end")
+                shot = session.screenshot(os.path.join(self.shots, "wayland-validator-report.png"))
+                self.assertLess(light(shot), 15000, "the dialog went")
+                self.assertGreater(light(shot), 500, "the report's box")
+            look_until(report_box)
+            session.key("Return")
+            self.assertEqual(wait_exit(process), 0)
 
     def test_a_compositor_gone_ends_every_kind_of_program_with_0(self):
         # A full screen paced by the retrace, one on 3D sprites, a window drawing without
