@@ -3,11 +3,10 @@ runs it. The graphical ones are Wayland clients: a full screen is its picture sc
 nearest pixel between black bars, and where the picture depends on the frame number only it
 is one of the recorder's frames, pixel for pixel; a window shows the recorder's picture 1:1
 in a frame with the program's caption (an empty one for bricks). Each ends with exit code 0
-on its key, dotlogo and idledoodle on their close box, desktopmelt at once without a desktop portal, the
-validator when its file dialog is cancelled or when its report on a file chosen there is
-dismissed, and each ends with 0 when the compositor goes.
-The console ones run in weston's own terminal, with the keys typed there, and end with 0 on
-theirs."""
+on its key, dotlogo and idledoodle on their close box, desktopmelt at once without a desktop
+portal, the validator when its file dialog is cancelled or its report on a file chosen there
+is dismissed; each ends with 0 when the compositor goes. The console ones run in weston's own
+terminal, with the keys typed there, and end with 0 on theirs."""
 
 import os
 import shutil
