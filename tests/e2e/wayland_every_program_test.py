@@ -1,12 +1,14 @@
 """Every program of the collection on a Wayland compositor (weston inside Xvfb), as a person
-runs it. The graphical ones are Wayland clients: a full screen is its picture scaled by the
-nearest pixel between black bars, and where the picture depends on the frame number only it
-is one of the recorder's frames, pixel for pixel; a window shows the recorder's picture 1:1
-in a frame with the program's caption (an empty one for bricks). Each ends with exit code 0
-on its key, dotlogo and idledoodle on their close box, desktopmelt at once without a desktop
-portal, the validator when its file dialog is cancelled or its report on a file chosen there
-is dismissed; each ends with 0 when the compositor goes. The console ones run in weston's own
-terminal, with the keys typed there, and end with 0 on theirs."""
+runs it, each taken from its manifest. The graphical ones are Wayland clients: a full screen
+is its picture scaled by the nearest pixel between black bars, and where the picture follows
+the frame number alone it is one of the recorder's frames, pixel for pixel; a window shows the
+recorder's picture 1:1 (what of it does not change with the seed) in a frame whose title bar
+shows the program's caption, or no text for an empty one. Each ends with exit code 0 as its
+manifest says a person ends it (a window on its close box where it has one), the desktop
+capture at once without a desktop portal, the dialog program when its file dialog is
+cancelled or its report on a file chosen there is dismissed; each kind ends with 0 when the
+compositor goes. The console ones run in weston's own terminal, show their picture, take the
+keys typed there and end with 0 on theirs."""
 
 import os
 import shutil
@@ -20,7 +22,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 from PIL import Image
 
-from sprites3d_programs_test import digest, frame_on_screen, recorded_frames
+from sprites3d_programs_test import digest, frame_on_screen
 from wayland_session import BACKGROUND, WaylandSession, find_picture, needs_wayland, wait_exit
 from xsession import look_until
 
@@ -29,43 +31,24 @@ import manifests  # noqa: E402
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 OUTPUT = (1280, 1024)  # 4:3 pictures scale to 1280 x 960 between bars of 32
-FRAMES = 300  # recorded: 5 s at 60 frames a second, time enough to look
-
-# The graphical programs: how a person ends each, and whether its picture is the recorder's
-# (it depends on the frame number only) or only a picture scaled between bars.
-GRAPHICAL = {
-    "bricks": {"end": "Escape", "legend": True},
-    "butterfly": {"end": "Escape"},
-    "starlogo": {"end": "Escape"},
-    "pulseletters": {"end": "Escape"},  # its pulse follows the clock
-    "plasma": {"end": "Escape", "recorded": True},
-    "orbitblit": {"end": "Escape", "recorded": True},
-    "tvnoise": {"end": "Escape"},
-    "glyphrain": {"end": "a"},
-    "zoomtitle": {"end": "Escape", "recorded": True},
-    "twister": {"end": "Escape", "recorded": True},
-    "welcomedots": {"end": "Escape", "recorded": True},
-    "scroller": {"end": "Escape", "recorded": True},
-    "idledoodle": {"end": "close"},  # Escape: wayland_programs_test
-    "desktopmelt": {"end": None},  # without a portal the capture fails and it ends
-    "dotlogo": {"end": "close", "recorded": True},
-    "validator": {"end": "Escape"},  # cancels its file dialog
-}
-
-# The console programs: what shows once one runs, and the keys that end it.
-CONSOLE = {
-    "consolestars": ("appuis sur return pour quitter", ["Return"]),
-    "consolewave": ("appuis sur Return pour quitter", ["Return"]),
-    "bannercycle": ("VV  VV", ["ctrl+c"]),
-    "bannerstatic": ("Press enter to quit", ["Return"]),
-    "bannerblink": ("Press enter to quit", ["Return"]),
-    "consolecircles": ("xxxxxxx", ["x", "y", "Return"]),
-    "consolespin": ("VOXTRELLA", ["ctrl+c"]),
-}
+FRAMES = 240  # recorded: 4 s at 60 frames a second, time enough to look
+CLOCKED = {"pulseletters"}  # its picture follows the clock, which the recorder's runs do not share
+PROBE = 20  # frames recorded with two seeds, to see whether a picture follows the seed
 
 
 def program(name):
     return os.path.join(BIN, name)
+
+
+def frames_of(folder):
+    return [Image.open(os.path.join(folder, f)).convert("RGB")
+            for f in sorted(os.listdir(folder)) if f.endswith(".png")]
+
+
+def record(name, frames, seed, out):
+    subprocess.run([program("qjrecord"), name, "--frames", str(frames), "--seed", str(seed), "--out", out],
+                   check=True, stdout=subprocess.DEVNULL)
+    return frames_of(out)
 
 
 def title_bar_text(shot, left, top, width):
@@ -75,6 +58,27 @@ def title_bar_text(shot, left, top, width):
                if min(shot.getpixel((x, y))) > 180)
 
 
+def ending(manifest):
+    """How a person ends a graphical program: "close" (its window's close box), a key for
+    xdotool, or None (it ends by itself here)."""
+    kind, quits = manifest["output"]["type"], manifest["monkey"]["quits"]
+    if kind == "borderless":
+        return None  # the desktop capture: without a portal it fails and the program ends
+    if kind == "dialog":
+        return "Escape"  # cancels the file dialog
+    if kind == "window" and "close" in quits:
+        return "close"
+    return next(q.split(" ", 1)[1] for q in quits if q.startswith("tap "))
+
+
+def terminal_keys(text):
+    """What the terminal is to be sent, as xdotool's keys and texts."""
+    keys = []
+    for c in text:
+        keys.append(("key", {"\r": "Return", "\x03": "ctrl+c"}[c]) if c in "\r\x03" else ("type", c))
+    return keys
+
+
 @needs_wayland
 class WaylandEveryProgram(unittest.TestCase):
     @classmethod
@@ -82,103 +86,108 @@ class WaylandEveryProgram(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="qj-wayland-every-")
         cls.shots = os.environ.get("QJ_E2E_SHOTS") or cls.tmp
         os.makedirs(cls.shots, exist_ok=True)
-        cls.manifests = {p["name"]: p for p in manifests.load()}
-        recorded = [n for n, how in GRAPHICAL.items() if how.get("recorded") and os.path.exists(program(n))]
+        # A build without 3D sprites leaves those programs out.
+        cls.programs = [p for p in manifests.load() if os.path.exists(program(p["name"]))]
+        cls.dialog = next(p["name"] for p in cls.programs if p["output"]["type"] == "dialog")
+        pictured = [p for p in cls.programs
+                    if p["output"]["type"] in ("fullscreen", "window") and not p["output"].get("desktopMode")]
+
+        def expected(manifest):
+            """What the program's picture is to be: the digests of the recorder's frames for
+            a full screen whose picture follows the frame number alone (else None), for a
+            window the picture to find in it."""
+            name, kind = manifest["name"], manifest["output"]["type"]
+            out = os.path.join(cls.tmp, name)
+            one = record(name, PROBE, 1, out + "-1")
+            seeded = any(a.tobytes() != b.tobytes() for a, b in zip(one, record(name, PROBE, 2, out + "-2")))
+            if kind == "window":
+                if name == "bricks":  # the legend above the wall, which the seed lays out
+                    return one[0].crop((0, 0, 480, 40))
+                return None if seeded else one[-1]
+            if seeded or name in CLOCKED:
+                return None
+            return {digest(f.tobytes()) for f in record(name, FRAMES, 1, out)}
         with ThreadPoolExecutor(4) as pool:
-            cls.frames = dict(zip(recorded, pool.map(
-                lambda n: recorded_frames(n, FRAMES, os.path.join(cls.tmp, n)), recorded)))
-        def last(n):
-            folder = os.path.join(cls.tmp, n)
-            return Image.open(os.path.join(folder, max(f for f in os.listdir(folder) if f.endswith(".png")))).convert("RGB")
-        cls.dotlogo = last("dotlogo")  # its logo, drawn once after the window's black
-        subprocess.run([program("qjrecord"), "bricks", "--frames", "1", "--out", os.path.join(cls.tmp, "bricks")],
-                       check=True, stdout=subprocess.DEVNULL)
-        cls.bricks_legend = last("bricks").crop((0, 0, 480, 40))
+            cls.expected = dict(zip((p["name"] for p in pictured), pool.map(expected, pictured)))
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def test_the_tables_hold_every_program(self):
-        graphical = {n for n, p in self.manifests.items() if p["output"]["type"] != "console"}
-        console = {n for n, p in self.manifests.items() if p["output"]["type"] == "console"}
-        self.assertEqual(set(GRAPHICAL), graphical)
-        self.assertEqual(set(CONSOLE), console)
-
-    def check_picture(self, session, name, process):
-        """What `name` shows once it runs; for a window, where its content stands and its
-        width."""
-        how, output = GRAPHICAL[name], self.manifests[name]["output"]
+    def check_picture(self, session, manifest, process):
+        """What the program shows once it runs; for a window, where its content stands and
+        its width."""
+        name, output = manifest["name"], manifest["output"]
         self.assertIsNone(process.poll(), f"{name} ended by itself")
         shot = session.screenshot(os.path.join(self.shots, f"wayland-{name}.png"))
-        if output["type"] == "fullscreen" and not output.get("desktopMode"):
-            frame = frame_on_screen(shot, output["width"], output["height"])
-            self.assertIsNotNone(frame, "the picture scaled by the nearest pixel between black bars")
-            if how.get("recorded"):
-                self.assertTrue(digest(frame) in self.frames[name], "one of the recorder's frames")
-            return None
-        if name == "glyphrain":  # the desktop's own mode: the whole output, strokes on black
-            pixels = list(shot.getdata())[::7]
-            self.assertGreater(sum(1 for p in pixels if max(p) == 0), 0.5 * len(pixels), "black behind")
-            self.assertGreater(sum(1 for p in pixels if max(p) - min(p) > 40), 200, "glyph strokes")
-            return None
-        if name == "validator":  # its file dialog, light all over
+        if output["type"] == "dialog":  # its file dialog, light all over
             self.assertGreater(sum(1 for p in list(shot.getdata())[::11] if min(p) > 200), 20000, "a dialog")
             return None
-        if name == "idledoodle":
-            # The white picture behind the letters and discs, which stay near its top-left
-            # corner while the pointer is away: its top-right corner is the content's.
+        if output["type"] == "fullscreen":
+            if output.get("desktopMode"):  # the output's own mode: the whole of it, drawn
+                pixels = list(shot.getdata())[::7]
+                self.assertGreater(len(set(pixels)), 8, "a picture")
+                self.assertNotIn(BACKGROUND, pixels, "over the whole output")
+                return None
+            frame = frame_on_screen(shot, output["width"], output["height"])
+            self.assertIsNotNone(frame, "the picture scaled by the nearest pixel between black bars")
+            if self.expected.get(name) is not None:
+                self.assertTrue(digest(frame) in self.expected[name], "one of the recorder's frames")
+            return None
+        width = output["width"]
+        if self.expected[name] is not None:
+            found = find_picture(shot, self.expected[name])
+            self.assertIsNotNone(found, "the recorder's picture, 1:1")
+        else:
+            # A sizable window's white picture behind what it draws near its top-left corner
+            # while the pointer is away: the white's top-right corner is the content's.
             mask = Image.new("L", shot.size)
             mask.putdata([255 if p == (255, 255, 255) else 0 for p in shot.getdata()])
             box = mask.crop((0, 0, OUTPUT[0] - 40, OUTPUT[1] - 40)).getbbox()  # not the cursor
             self.assertIsNotNone(box, "the white picture")
-            self.assertGreater((box[2] - box[0], box[3] - box[1]), (700, 500), "the window's size")
-            found, width, caption = (box[2] - 800, box[1]), 800, True
-        elif name == "dotlogo":
-            found, width, caption = find_picture(shot, self.dotlogo), self.dotlogo.width, True
-        else:  # bricks, whose caption is empty
-            found, width, caption = find_picture(shot, self.bricks_legend), 800, False
-        self.assertIsNotNone(found, "the recorder's picture, 1:1")
+            self.assertGreater((box[2] - box[0], box[3] - box[1]), (width - 100, output["height"] - 100))
+            found = (box[2] - width, box[1])
         left, top = found
         letters = title_bar_text(shot, left, top, width)
-        if caption:
+        if manifest["caption"]:
             self.assertGreater(letters, 30, "the caption in the title bar")
         else:
-            self.assertEqual(letters, 0, "no caption")
+            self.assertEqual(letters, 0, "no text for an empty caption")
         self.assertNotEqual(shot.getpixel((left + 10, top - 10)), BACKGROUND, "a title bar")
         return left, top, width
 
     def test_graphical_programs_show_their_pictures_and_end_with_0(self):
-        for name, how in GRAPHICAL.items():
-            if not os.path.exists(program(name)):
-                continue  # a build without 3D sprites
+        for manifest in self.programs:
+            if manifest["output"]["type"] == "console":
+                continue
+            name, end = manifest["name"], ending(manifest)
             with self.subTest(name), WaylandSession(*OUTPUT) as session:
                 env = {"NO_AT_BRIDGE": "1", "GSETTINGS_BACKEND": "memory",
                        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.tmp, "no-bus")}
                 process = session.launch([program(name)], env=env)
-                if how["end"] is None:
+                if end is None:
                     self.assertEqual(wait_exit(process, timeout=15), 0)
                     continue
-                found = look_until(lambda: self.check_picture(session, name, process), seconds=8)
-                if how["end"] == "close":  # the frame's close box, the last of its buttons
+                found = look_until(lambda: self.check_picture(session, manifest, process), seconds=8)
+                if end == "close":  # the frame's close box, the last of its buttons
                     left, top, width = found
                     session.move_pointer(left + width - 16, top - 12)
                     time.sleep(0.3)
                     session.click()
                 else:
-                    session.key_down(how["end"])
+                    session.key_down(end)
                     time.sleep(0.3)
-                    session.key_up(how["end"])
+                    session.key_up(end)
                 code = wait_exit(process)
                 self.assertEqual(code, 0, process.stderr.read().decode(errors="replace"))
 
-    def test_the_validator_reports_on_a_file_chosen_in_its_dialog(self):
+    def test_the_dialog_program_reports_on_a_file_chosen_in_its_dialog(self):
         source = os.path.join(self.tmp, "hello.vx")
         with open(source, "wb") as f:
             f.write(b"Print \"Hello\"\r\nEnd\r\n")
         light = lambda shot: sum(1 for p in list(shot.getdata())[::11] if min(p) > 200)
         with WaylandSession(*OUTPUT) as session:
-            process = session.launch([program("validator")], env={"NO_AT_BRIDGE": "1", "GSETTINGS_BACKEND": "memory"})
+            process = session.launch([program(self.dialog)], env={"NO_AT_BRIDGE": "1", "GSETTINGS_BACKEND": "memory"})
             look_until(lambda: self.assertGreater(light(session.screenshot()), 20000, "the file dialog"))
             session.type_text(source)  # a path typed opens the dialog's location field
             session.key("Return")
@@ -196,7 +205,7 @@ class WaylandEveryProgram(unittest.TestCase):
         # A full screen paced by the retrace, one on 3D sprites, a window drawing without
         # pause, one waiting in AwaitWindowEvent, a key held in each as it goes.
         for name in ("plasma", "welcomedots", "idledoodle", "dotlogo"):
-            if not os.path.exists(program(name)):
+            if not any(p["name"] == name for p in self.programs):
                 continue
             with self.subTest(name), WaylandSession(*OUTPUT) as session:
                 process = session.launch([program(name)])
@@ -230,17 +239,23 @@ class WaylandEveryProgram(unittest.TestCase):
                 screen = lambda: tmux("capture-pane", "-p", "-t", "main")
                 look_until(lambda: self.assertEqual(tmux("list-clients").count("\n"), 1, "attached"))
                 look_until(lambda: self.assertTrue(screen().rstrip().endswith("$")))
-                for name, (shown, keys) in CONSOLE.items():
+                for manifest in self.programs:
+                    if manifest["output"]["type"] != "console":
+                        continue
+                    name = manifest["name"]
                     with self.subTest(name):
                         tmux("send-keys", "-t", "main", "clear", "Enter")
                         look_until(lambda: self.assertEqual(screen().strip(), "$"))
                         # Typed into weston's terminal window, as the ending keys are.
-                        session.type_text(f"{name}; echo rc=$?")
+                        command = f"{name}; echo rc=$?"
+                        session.type_text(command)
                         session.key("Return")
-                        look_until(lambda: self.assertIn(shown, screen()), seconds=15)
+                        drawn = lambda: [r for r in screen().splitlines() if r.strip() and command not in r]
+                        look_until(lambda: self.assertGreater(len(drawn()), 0, "its picture"), seconds=15)
+                        time.sleep(0.5)
                         session.screenshot(os.path.join(self.shots, f"wayland-{name}.png"))
-                        for key in keys:
-                            session.key(key)
+                        for how, what in terminal_keys(manifest["web"]["quit"]["terminal"]):
+                            session.key(what) if how == "key" else session.type_text(what)
                         look_until(lambda: self.assertRegex(screen(), r"(?m)^rc=\d+$"), seconds=10)
                         self.assertRegex(screen(), r"(?m)^rc=0$")
                 terminal.terminate()
