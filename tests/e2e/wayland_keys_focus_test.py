@@ -55,20 +55,22 @@ class WaylandKeysAndFocus(unittest.TestCase):
             time.sleep(0.3)
             session.key("Escape")
             self.assertEqual(wait_exit(process), 0)
-            lines = process.stdout.read().decode().split()
+            lines = process.stdout.read().decode().splitlines()
+        # The text typed comes with the snapshot after the release, which may come before
+        # or after the release's event.
+        self.assertEqual([l for l in lines if l.startswith("typed")], ["typed a", "typed b"],
+                         "each key's text typed once, on release")
+        events = [l for l in lines if not l.startswith("typed")]
         # The held key: a run of downs, each with its character, then its release.
-        first_up = lines.index("up")
-        held_run = lines[:first_up]
-        self.assertEqual(set(held_run), {"down", "char"})
+        first_up = events.index("up")
+        held_run = events[:first_up]
         self.assertEqual(held_run[:2], ["down", "char"], "the press types at once")
-        repeats = held_run.count("down") - 1
-        self.assertEqual(held_run.count("char"), repeats + 1, "each repeat types its character again")
+        self.assertEqual(held_run, ["down", "char"] * (len(held_run) // 2), "each repeat types its character")
+        repeats = len(held_run) // 2 - 1
         expected = (held - DELAY) * RATE
         self.assertGreater(repeats, 0.6 * expected, "repeats after the delay at the rate")
         self.assertLess(repeats, 1.3 * expected + 1)
-        rest = lines[first_up:]
-        self.assertEqual(rest[:3], ["up", "typed", "a"], "the text typed once, on release")
-        self.assertEqual(rest[3:9], ["down", "char", "up", "typed", "b", "down"], "a tap: no repeat (then Escape)")
+        self.assertEqual(events[first_up:], ["up", "down", "char", "up", "down"], "a tap repeats nothing (then Escape)")
 
     def test_a_tap_quicker_than_a_frame_ends_the_program(self):
         for name in ("plasma", "starlogo", "butterfly", "bricks"):
@@ -96,7 +98,7 @@ class WaylandKeysAndFocus(unittest.TestCase):
                 process = session.launch([program(name)])
                 self.assertTrue(eventually(lambda: moving(session)), "the picture moves in front")
                 other = session.launch([STRIPS])  # takes the focus
-                time.sleep(1.5)
+                time.sleep(2.5)  # its strips drawn, its window faded in
                 still = session.screenshot()
                 time.sleep(0.6)
                 self.assertFalse(moved(still, session.screenshot()), "the picture stands still behind")
