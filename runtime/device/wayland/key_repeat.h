@@ -12,7 +12,8 @@ namespace qj {
 class KeyRepeat {
  public:
   // `perSecond` repeats a second (0 or less: keys do not repeat), the first `delayMillis`
-  // after the press. Said again, it holds from the next press on.
+  // after the press. Said again, the rate holds from the next repeat on, the delay from
+  // the next press.
   void setRate(int perSecond, int delayMillis);
   // A key that repeats went down at `nowMicros`: it is the one that repeats now.
   void pressed(std::uint32_t key, std::uint64_t nowMicros);
@@ -21,7 +22,6 @@ class KeyRepeat {
   // The focus went: no key repeats.
   void stop() { held_ = false; }
 
-  bool repeating() const { return held_; }
   std::uint32_t key() const { return key_; }
   // The repeats that fell due by `nowMicros` and were not yet taken. A program that did not
   // look for longer than a second gets one second's repeats: the rest are dropped.

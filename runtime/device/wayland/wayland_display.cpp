@@ -338,8 +338,7 @@ void WaylandDisplay::keyboardFocus(wl_surface* surface, bool entered) {
 // would have.
 void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& text, bool down, bool repeats) {
   noteRepeats();
-  const int scanCode = scanCodeOfEvdev(key);
-  keys_.noteKey(scanCode, virtualKey, down);
+  keys_.noteKey(scanCodeOfEvdev(key), virtualKey, down);
   queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
   if (down) {
     const std::string typed = texts_.pressed(key, text);
