@@ -102,6 +102,7 @@ void SeatInput::keyEvent(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
   const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
   int virtualKey = 0;
   std::string text;
+  bool repeats = false;
   if (self->state_) {
     const xkb_keycode_t code = key + 8;  // XKB numbers keys from the kernel's code plus 8
     const xkb_layout_index_t layout = xkb_state_key_get_layout(self->state_, code);
@@ -112,9 +113,14 @@ void SeatInput::keyEvent(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
     if (down) {
       char utf8[64];
       if (xkb_state_key_get_utf8(self->state_, code, utf8, sizeof utf8) > 0) text = utf8;
+      repeats = xkb_keymap_key_repeats(self->keymap_, code);
     }
   }
-  self->events_.key(key, virtualKey, text, down);
+  self->events_.key(key, virtualKey, text, down, repeats);
+}
+
+void SeatInput::repeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+  static_cast<SeatInput*>(data)->events_.keyRepeat(rate, delay);
 }
 
 void SeatInput::modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,

@@ -24,8 +24,11 @@ class InputEvents {
  public:
   virtual ~InputEvents() = default;
   virtual void keyboardFocus(wl_surface* surface, bool entered) = 0;
-  // `key` is the kernel's key code; `text` what the press types (UTF-8, maybe empty).
-  virtual void key(std::uint32_t key, int virtualKey, const std::string& text, bool down) = 0;
+  // `key` is the kernel's key code; `text` what the press types (UTF-8, maybe empty);
+  // `repeats` whether the layout has the key repeat while held.
+  virtual void key(std::uint32_t key, int virtualKey, const std::string& text, bool down, bool repeats) = 0;
+  // How held keys repeat: `perSecond` a second (0: not at all), after `delayMillis`.
+  virtual void keyRepeat(int perSecond, int delayMillis) = 0;
   // The pointer over `surface` at (x, y) in its coordinates (null: over no surface of
   // this client); true when the surface is a window's content (not a frame's part).
   virtual bool pointerAt(wl_surface* surface, int x, int y) = 0;
@@ -53,7 +56,7 @@ class SeatInput {
                        std::uint32_t state);
   static void modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                         std::uint32_t locked, std::uint32_t group);
-  static void repeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+  static void repeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay);
   static void pointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, std::int32_t x,
                            std::int32_t y);
   static void pointerLeave(void* data, wl_pointer*, std::uint32_t serial, wl_surface*);

@@ -161,7 +161,8 @@ bool WaylandDisplay::windowPosition(int id, int& x, int& y) {
 WindowEvent WaylandDisplay::nextEvent(bool wait) {
   if (!lostNoted_) pumpInput();
   while (queue_.empty() && wait && connection_->alive()) {
-    connection_->dispatch(-1);
+    connection_->dispatch(repeat_.microsToNext(clock_.nowMicros()));
+    noteRepeats();
     noteLost();
   }
   if (queue_.empty()) return kEventNone;
@@ -173,6 +174,7 @@ WindowEvent WaylandDisplay::nextEvent(bool wait) {
 void WaylandDisplay::pumpInput() {
   endIfLost();
   connection_->dispatch(0);
+  noteRepeats();
   noteLost();
 }
 
@@ -316,6 +318,12 @@ void WaylandDisplay::endIfLost() {
 // ---- The seat's events ----
 
 void WaylandDisplay::keyboardFocus(wl_surface* surface, bool entered) {
+  // The leave of a window closed meanwhile names no window of ours: its held key's repeats
+  // end all the same.
+  if (!entered) {
+    noteRepeats();
+    repeat_.stop();
+  }
   WaylandWindow* w = windowOf(surface);
   if (!w) return;
   w->focused = entered;
@@ -326,14 +334,33 @@ void WaylandDisplay::keyboardFocus(wl_surface* surface, bool entered) {
   queue_.push_back(kEventActivate);
 }
 
-void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& text, bool down) {
+// The repeats that fell due before the event now handled come first, as the X server's
+// would have.
+void WaylandDisplay::key(std::uint32_t key, int virtualKey, const std::string& text, bool down, bool repeats) {
+  noteRepeats();
   keys_.noteKey(scanCodeOfEvdev(key), virtualKey, down);
   queue_.push_back(down ? kEventKeyDown : kEventKeyUp);
   if (down) {
     const std::string typed = texts_.pressed(key, text);
     if (!typed.empty()) queue_.push_back(WindowEvent(kEventChar, typed));
+    if (repeats) {
+      repeat_.pressed(key, clock_.nowMicros());
+      repeatVirtualKey_ = virtualKey;
+      repeatText_ = typed;
+    }
   } else {
+    repeat_.released(key);
     keys_.addReleasedText(texts_.released(key));
+  }
+}
+
+// A repeat is a press again, as on X11: the key's press is seen once more, a key-down
+// event and its character come again; the text typed counts once, on the release.
+void WaylandDisplay::noteRepeats() {
+  for (int due = repeat_.takeDue(clock_.nowMicros()); due > 0; --due) {
+    keys_.noteKey(scanCodeOfEvdev(repeat_.key()), repeatVirtualKey_, true);
+    queue_.push_back(kEventKeyDown);
+    if (!repeatText_.empty()) queue_.push_back(WindowEvent(kEventChar, repeatText_));
   }
 }
 

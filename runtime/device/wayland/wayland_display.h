@@ -13,6 +13,7 @@
 #include "device/common/key_state.h"
 #include "device/common/present_stats.h"
 #include "device/display_device.h"
+#include "device/wayland/key_repeat.h"
 #include "device/wayland/seat_input.h"
 #include "device/wayland/text_of_keys.h"
 #include "device/wayland/wayland_connection.h"
@@ -83,7 +84,9 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   void endIfLost();
 
   void keyboardFocus(wl_surface* surface, bool entered) override;
-  void key(std::uint32_t key, int virtualKey, const std::string& text, bool down) override;
+  void key(std::uint32_t key, int virtualKey, const std::string& text, bool down, bool repeats) override;
+  void keyRepeat(int perSecond, int delayMillis) override { repeat_.setRate(perSecond, delayMillis); }
+  void noteRepeats();
   bool pointerAt(wl_surface* surface, int x, int y) override;
   void button(bool down) override;
 
@@ -95,6 +98,9 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   std::deque<WindowEvent> queue_;
   KeyState keys_;
   TextOfKeys texts_;
+  KeyRepeat repeat_;
+  int repeatVirtualKey_ = 0;  // the repeating key's
+  std::string repeatText_;    // what each of its repeats types
   int pointerWindow_ = kNone;
   int pointerX_ = -1, pointerY_ = -1;
   std::unique_ptr<PresentStats> stats_;

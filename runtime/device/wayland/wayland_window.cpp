@@ -95,6 +95,11 @@ void WaylandWindow::frameConfigure(libdecor_frame* frame, libdecor_configuration
   libdecor_state* state = libdecor_state_new(contentWidth, contentHeight);
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
+  // The frame redrawn for the new state (focused or not, its size) and the configure's
+  // acknowledgement take effect with our surface's next commit: a window that shows no
+  // new frame (one that only waits for its close) needs a commit of its own. The first
+  // configure's comes with the first buffer.
+  if (w->configured) wl_surface_commit(w->surface);
   w->configured = true;
 }
 
