@@ -74,9 +74,9 @@ template <class P>
     paintRun(reinterpret_cast<P*>(row), x1 - x0 + 1, paint);
 }
 
-// Paints the part of the box x0..x1, y0..y1 that lies on the surface. Inline: most boxes
-// and spans are a few pixels, where a call and its set-up would cost more than the pixels.
-[[gnu::always_inline]] inline void paintClipped(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
+// Paints the part of the box x0..x1, y0..y1 that lies on the surface. Inline for boxes:
+// most are a few pixels, where a call and its set-up would cost more than the pixels.
+[[gnu::always_inline]] inline void paintBoxOnSurface(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
   x0 = std::max<i64>(x0, 0);
   y0 = std::max<i64>(y0, 0);
   x1 = std::min<i64>(x1, s.width - 1);
@@ -86,6 +86,10 @@ template <class P>
     paintRows<std::uint32_t>(s, x0, y0, x1, y1, paint);
   else
     paintRows<std::uint16_t>(s, x0, y0, x1, y1, paint);
+}
+
+void paintClipped(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
+  paintBoxOnSurface(s, x0, y0, x1, y1, paint);
 }
 
 void span(Surface& s, i64 y, i64 x0, i64 x1, Paint paint) { paintClipped(s, x0, y, x1, y, paint); }
@@ -163,18 +167,23 @@ void fillSurface(Surface& s, std::uint32_t pixel) {
   paintClipped(s, 0, 0, s.width - 1, s.height - 1, Paint{pixel, false});
 }
 
-void fillBox(Surface& s, i64 x, i64 y, i64 w, i64 h, Paint paint, bool outlined) {
-  if (w <= 0 || h <= 0) return;
-  const i64 right = x + w - 1, bottom = y + h - 1;
-  if (!outlined) {
-    paintClipped(s, x, y, right, bottom, paint);
-    return;
-  }
-  // Each outline pixel once, so that an inverting paint inverts it once.
+namespace {
+
+// Each outline pixel once, so that an inverting paint inverts it once.
+[[gnu::noinline]] void paintOutline(Surface& s, i64 x, i64 y, i64 right, i64 bottom, Paint paint) {
   paintClipped(s, x, y, right, y, paint);
   if (bottom != y) paintClipped(s, x, bottom, right, bottom, paint);
   paintClipped(s, x, y + 1, x, bottom - 1, paint);
   if (right != x) paintClipped(s, right, y + 1, right, bottom - 1, paint);
+}
+
+}  // namespace
+
+void fillBox(Surface& s, i64 x, i64 y, i64 w, i64 h, Paint paint, bool outlined) {
+  if (w <= 0 || h <= 0) return;
+  const i64 right = x + w - 1, bottom = y + h - 1;
+  if (outlined) paintOutline(s, x, y, right, bottom, paint);
+  else paintBoxOnSurface(s, x, y, right, bottom, paint);
 }
 
 void fillCircle(Surface& s, i64 cx, i64 cy, i64 r, Paint paint, bool outlined) {
