@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <cwchar>
+
+#include "graphics/pixels/pixel_runs.h"
 
 namespace qj {
 
@@ -11,82 +11,6 @@ namespace {
 
 using i64 = std::int64_t;
 using i128 = __int128;
-
-// Sets n (at least 1) pixels from p on. Runs are written as 16-byte stores (4 or 8
-// pixels), the last one overlapping its neighbour, and shorter ones as two overlapping
-// stores, so that the branches do not depend on the run's exact length (a circle's rows
-// all differ, a frame may paint hundreds of two-pixel boxes). Long runs go to the C library's wide fill, which uses the
-// processor's fast string stores and beats a compiled loop there.
-[[gnu::always_inline]] inline void setPixels(std::uint32_t* p, i64 n, std::uint32_t pixel) {
-  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-  if (n > 64) {
-    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel),
-                 static_cast<std::size_t>(n));
-    return;
-  }
-  const std::uint32_t quad[4] = {pixel, pixel, pixel, pixel};
-  if (n >= 4) {
-    for (i64 i = 0; i < n - 4; i += 4) std::memcpy(p + i, quad, sizeof quad);
-    std::memcpy(p + n - 4, quad, sizeof quad);
-  } else if (n >= 2) {
-    std::memcpy(p, quad, 2 * sizeof pixel);
-    std::memcpy(p + n - 2, quad, 2 * sizeof pixel);
-  } else {
-    *p = pixel;
-  }
-}
-[[gnu::always_inline]] inline void setPixels(std::uint16_t* p, i64 n, std::uint32_t pixel) {
-  const auto value = static_cast<std::uint16_t>(pixel);
-  if (n > 64) {
-    std::fill_n(p, n, value);
-    return;
-  }
-  const std::uint16_t eight[8] = {value, value, value, value, value, value, value, value};
-  if (n >= 8) {
-    for (i64 i = 0; i < n - 8; i += 8) std::memcpy(p + i, eight, sizeof eight);
-    std::memcpy(p + n - 8, eight, sizeof eight);
-  } else if (n >= 4) {
-    std::memcpy(p, eight, 4 * sizeof value);
-    std::memcpy(p + n - 4, eight, 4 * sizeof value);
-  } else if (n >= 2) {
-    std::memcpy(p, eight, 2 * sizeof value);
-    std::memcpy(p + n - 2, eight, 2 * sizeof value);
-  } else {
-    *p = value;
-  }
-}
-
-template <class P>
-[[gnu::always_inline]] inline void paintRun(P* p, i64 n, Paint paint) {
-  if (paint.invert) {
-    const P mask = sizeof(P) == 4 ? P(0xFFFFFF) : P(0xFFFF);
-    for (i64 i = 0; i < n; ++i) p[i] ^= mask;
-  } else {
-    setPixels(p, n, paint.pixel);
-  }
-}
-
-// Paints the pixels x0..x1 of rows y0..y1, all on the surface.
-template <class P>
-[[gnu::always_inline]] inline void paintRows(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
-  std::uint8_t* row = s.row(static_cast<int>(y0)) + x0 * i64(sizeof(P));
-  for (i64 y = y0; y <= y1; ++y, row += s.pitch)
-    paintRun(reinterpret_cast<P*>(row), x1 - x0 + 1, paint);
-}
-
-// Paints the part of the box x0..x1, y0..y1 that lies on the surface. Inline for boxes:
-// most are a few pixels, where a call and its set-up would cost more than the pixels.
-[[gnu::always_inline]] inline void paintBoxOnSurface(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
-  x0 = std::max<i64>(x0, 0);
-  y0 = std::max<i64>(y0, 0);
-  x1 = std::min<i64>(x1, s.width - 1);
-  y1 = std::min<i64>(y1, s.height - 1);
-  if (x0 > x1 || y0 > y1) return;
-  if (s.format == PixelFormat::Rgb888)
-    paintRows<std::uint32_t>(s, x0, y0, x1, y1, paint);
-  else
-    paintRows<std::uint16_t>(s, x0, y0, x1, y1, paint);
-}
 
 void paintClipped(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
   paintBoxOnSurface(s, x0, y0, x1, y1, paint);
@@ -183,7 +107,7 @@ void fillBox(Surface& s, i64 x, i64 y, i64 w, i64 h, Paint paint, bool outlined)
   if (w <= 0 || h <= 0) return;
   const i64 right = x + w - 1, bottom = y + h - 1;
   if (outlined) paintOutline(s, x, y, right, bottom, paint);
-  else paintBoxOnSurface(s, x, y, right, bottom, paint);
+  else fillSolidBox(s, x, y, w, h, paint);
 }
 
 void fillCircle(Surface& s, i64 cx, i64 cy, i64 r, Paint paint, bool outlined) {
