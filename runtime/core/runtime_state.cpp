@@ -11,18 +11,26 @@ void RuntimeState::release() {
   surfaces_.clear();
 }
 
-RuntimeState& runtime() {
-  if (!current) current = std::make_unique<RuntimeState>(1);
-  return *current;
+namespace detail {
+
+RuntimeState* runningState = nullptr;
+
+RuntimeState& startDefaultRuntime() {
+  startRuntime(1);
+  return *runningState;
 }
+
+}  // namespace detail
 
 void startRuntime(std::uint32_t seed) {
   stopRuntime();
   current = std::make_unique<RuntimeState>(seed);
+  detail::runningState = current.get();
 }
 
 void stopRuntime() {
   if (current) current->release();
+  detail::runningState = nullptr;
   current.reset();
 }
 

@@ -50,9 +50,16 @@ class RuntimeState {
   std::array<std::unique_ptr<AreaState>, static_cast<std::size_t>(Area::Count)> areas_;
 };
 
+namespace detail {
+extern RuntimeState* runningState;  // the current run's, nullptr outside one
+RuntimeState& startDefaultRuntime();
+}  // namespace detail
+
 // The running program's state. Outside a run (a unit test that draws without starting
-// one) a run with seed 1 is started on first use.
-RuntimeState& runtime();
+// one) a run with seed 1 is started on first use. Inline: every call of the API asks for it.
+inline RuntimeState& runtime() {
+  return detail::runningState ? *detail::runningState : detail::startDefaultRuntime();
+}
 
 void startRuntime(std::uint32_t seed);  // fresh state for a run
 void stopRuntime();                     // releases everything the run made

@@ -21,10 +21,6 @@ Surface Surface::make(int width, int height, PixelFormat format, int rowPadding,
   return s;
 }
 
-std::uint32_t Surface::pixelOf(int colour) const {
-  return format == PixelFormat::Rgb888 ? rgb888Of(colour) : rgb565Of(colour);
-}
-
 void rgbOfPixel(PixelFormat format, std::uint32_t p, std::uint8_t& r, std::uint8_t& g,
                 std::uint8_t& b) {
   if (format == PixelFormat::Rgb888) {

@@ -37,7 +37,7 @@ struct Surface {
   }
 
   // Colour integer (r + g*256 + b*65536) to this surface's pixel value and back.
-  std::uint32_t pixelOf(int colour) const;
+  inline std::uint32_t pixelOf(int colour) const;
   int colourOf(std::uint32_t pixel) const;
   std::uint32_t pixelAt(int x, int y) const;  // unchecked
 };
@@ -51,6 +51,11 @@ inline std::uint32_t rgb888Of(int colour) {
 inline std::uint16_t rgb565Of(int colour) {
   const auto c = static_cast<std::uint32_t>(colour);
   return pack565(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// Called for every shape drawn: inline, so that a frame of small shapes is not mostly calls.
+std::uint32_t Surface::pixelOf(int colour) const {
+  return format == PixelFormat::Rgb888 ? rgb888Of(colour) : rgb565Of(colour);
 }
 
 // The 8-bit red, green and blue of a pixel of either format, for showing or saving.

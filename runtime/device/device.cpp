@@ -37,6 +37,14 @@ void noteConsolePause() {
   if (set && current.hooks) current.hooks->consolePause();
 }
 
+void DisplayDevice::takeScanCodeSnapshot(std::array<bool, 256>& down) {
+  down[0] = false;
+  for (int code = 1; code < 256; ++code) {
+    const bool pressed = takeScanCodePress(code);
+    down[code] = scanCodeDown(code) || pressed;
+  }
+}
+
 void endProgram(int code, bool stopped) { throw ProgramEnded{code, stopped}; }
 
 }  // namespace qj

@@ -4,6 +4,7 @@
 // beside it, which the runtime turns into the contract's failure value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -120,6 +121,10 @@ class DisplayDevice {
   // a tap shorter than the time between two keyboard snapshots is not lost. The call
   // forgets the press.
   virtual bool takeScanCodePress(int scanCode) = 0;
+  // A keyboard snapshot's every scan code at once: down[code] is scanCodeDown(code) or
+  // takeScanCodePress(code), whose presses it forgets; false for code 0. By default each
+  // code is asked in turn; a backend that keeps its keys in one place answers in one call.
+  virtual void takeScanCodeSnapshot(std::array<bool, 256>& down);
   virtual bool virtualKeyDown(int virtualKey) = 0;
   // True when the key is down, whichever window of the desktop has the focus, or was
   // pressed since the last call. A display that cannot see other programs' keys answers

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "graphics/graphics_state.h"
+#include "graphics/pixels/pixel_runs.h"
 #include "graphics/pixels/raster.h"
 #include "graphics/window_hooks.h"
 #include "quickjolt/quickjolt.h"
@@ -80,10 +81,13 @@ void FillBox(int x, int y, int width, int height, int colour) {
       !(g.drawing.mode & (kInvertDestination | kOutlinedShapes)) &&
       paintRowsOverClear(g.screen, x, y, width, height, colour))
     return;
-  // The state is looked up once: a frame may draw boxes by the hundred.
-  if (Surface* s = drawingSurface(g))
-    fillBox(*s, x, y, width, height, Paint{s->pixelOf(colour), (g.drawing.mode & kInvertDestination) != 0},
-            (g.drawing.mode & kOutlinedShapes) != 0);
+  // The state is looked up once, and a solid box is painted right here: a frame may draw
+  // boxes by the hundred, most of them a few pixels.
+  Surface* s = drawingSurface(g);
+  if (!s) return;
+  const Paint paint{s->pixelOf(colour), (g.drawing.mode & kInvertDestination) != 0};
+  if (g.drawing.mode & kOutlinedShapes) fillBox(*s, x, y, width, height, paint, true);
+  else fillSolidBox(*s, x, y, width, height, paint);
 }
 
 void FillCircle(int x, int y, int radius, int colour) {

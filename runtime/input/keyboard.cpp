@@ -37,10 +37,8 @@ void PollKeyboard() {
   // Keys read up while a full screen is in the background.
   const bool background = g.screen.open && g.screen.fullScreen && !d.windowHasFocus(g.screen.deviceWindow);
   // A key pressed and released since the last snapshot counts as held in this one.
-  for (int code = 0; code < 256; ++code) {
-    const bool pressed = d.takeScanCodePress(code);
-    k.snapshot[code] = !background && (d.scanCodeDown(code) || pressed);
-  }
+  d.takeScanCodeSnapshot(k.snapshot);
+  if (background) k.snapshot.fill(false);
 }
 
 int KeyHeld(int scanCode) {

@@ -25,6 +25,12 @@ bool KeyState::takeScanCodePress(int scanCode) {
   return valid(scanCode) && std::exchange(scanPressed_[scanCode], false);
 }
 
+void KeyState::takeScanCodeSnapshot(std::array<bool, 256>& down) {
+  for (std::size_t code = 0; code < down.size(); ++code) down[code] = scanDown_[code] || scanPressed_[code];
+  down[0] = false;
+  scanPressed_.fill(false);
+}
+
 bool KeyState::takeVirtualKeyDownOrPressed(int virtualKey) {
   if (!valid(virtualKey)) return false;
   const bool pressed = std::exchange(virtualPressed_[virtualKey], false);

@@ -27,6 +27,8 @@ class KeyState {
   // True when the key went down since the last call for it, though it may be up again;
   // the call forgets the press.
   bool takeScanCodePress(int scanCode);
+  // Every scan code as scanCodeDown || takeScanCodePress gives it, the presses forgotten.
+  void takeScanCodeSnapshot(std::array<bool, 256>& down);
   // True when the key is down or went down since the last call for it; the call
   // forgets the press.
   bool takeVirtualKeyDownOrPressed(int virtualKey);

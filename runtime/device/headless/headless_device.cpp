@@ -231,6 +231,11 @@ bool HeadlessDevice::scanCodeDown(int scanCode) {
 
 bool HeadlessDevice::takeScanCodePress(int scanCode) { return keys_.takeScanCodePress(scanCode); }
 
+void HeadlessDevice::takeScanCodeSnapshot(std::array<bool, 256>& down) {
+  noteActivity();
+  keys_.takeScanCodeSnapshot(down);
+}
+
 bool HeadlessDevice::virtualKeyDown(int virtualKey) {
   noteActivity();
   return keys_.virtualKeyDown(virtualKey);

@@ -103,6 +103,7 @@ class HeadlessDevice final : public ClockDevice, public DisplayDevice, public Ru
   void pumpInput() override {}
   bool scanCodeDown(int scanCode) override;
   bool takeScanCodePress(int scanCode) override;
+  void takeScanCodeSnapshot(std::array<bool, 256>& down) override;
   bool virtualKeyDown(int virtualKey) override;
   bool virtualKeyDownAnywhere(int virtualKey) override;
   std::string takeReleasedText() override { return keys_.takeReleasedText(); }

@@ -55,17 +55,18 @@ bool clipStretchAxis(i64 at, i64 m, i64 destLength, i64 from, i64 n, i64 sourceL
   return true;
 }
 
-}  // namespace
-
-BlitRecord placeBlit(Surface& dest, i64 x, i64 y, const Surface& source, BlitRect from,
-                     BlitMode mode) {
-  if (dest.format != source.format || from.width <= 0 || from.height <= 0) return BlitRecord();
-  // The part of `from` on the source, then the part of that on the destination.
-  const i64 fx0 = std::max<i64>(from.x, 0), fy0 = std::max<i64>(from.y, 0);
-  const i64 fx1 = std::min<i64>(from.x + from.width, source.width);
-  const i64 fy1 = std::min<i64>(from.y + from.height, source.height);
-  x += fx0 - from.x;
-  y += fy0 - from.y;
+// The part of the source rectangle fx, fy, fw x fh that lies on the source, placed with
+// the rectangle's top-left at (x, y) and clipped to the destination. Plain numbers in, so
+// that a whole-source blit (a sprite, hundreds a frame) builds no rectangle to pass.
+BlitRecord placeBlitPart(Surface& dest, i64 x, i64 y, const Surface& source, i64 fx, i64 fy, i64 fw,
+                         i64 fh, BlitMode mode) {
+  if (dest.format != source.format || fw <= 0 || fh <= 0) return BlitRecord();
+  // The part of the rectangle on the source, then the part of that on the destination.
+  const i64 fx0 = std::max<i64>(fx, 0), fy0 = std::max<i64>(fy, 0);
+  const i64 fx1 = std::min<i64>(fx + fw, source.width);
+  const i64 fy1 = std::min<i64>(fy + fh, source.height);
+  x += fx0 - fx;
+  y += fy0 - fy;
   const i64 dx0 = std::max<i64>(x, 0), dy0 = std::max<i64>(y, 0);
   const i64 dx1 = std::min<i64>(x + (fx1 - fx0), dest.width);
   const i64 dy1 = std::min<i64>(y + (fy1 - fy0), dest.height);
@@ -74,8 +75,15 @@ BlitRecord placeBlit(Surface& dest, i64 x, i64 y, const Surface& source, BlitRec
                    mode);
 }
 
+}  // namespace
+
+BlitRecord placeBlit(Surface& dest, i64 x, i64 y, const Surface& source, BlitRect from,
+                     BlitMode mode) {
+  return placeBlitPart(dest, x, y, source, from.x, from.y, from.width, from.height, mode);
+}
+
 BlitRecord placeBlit(Surface& dest, i64 x, i64 y, const Surface& source, BlitMode mode) {
-  return placeBlit(dest, x, y, source, BlitRect{0, 0, source.width, source.height}, mode);
+  return placeBlitPart(dest, x, y, source, 0, 0, source.width, source.height, mode);
 }
 
 BlitRecord placeStretch(Surface& dest, BlitRect to, const Surface& source, BlitRect from) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <cwchar>
+
+#include "graphics/pixels/pixel_runs.h"
 
 namespace qj {
 
@@ -12,58 +12,8 @@ namespace {
 using i64 = std::int64_t;
 using i128 = __int128;
 
-// Sets n pixels from p on. Runs are written as 4-pixel stores, the last one overlapping
-// its neighbour, so that the branches do not depend on the run's exact length (a
-// circle's rows all differ). Long runs go to the C library's wide fill, which uses the
-// processor's fast string stores and beats a compiled loop there.
-[[gnu::always_inline]] inline void setPixels(std::uint32_t* p, i64 n, std::uint32_t pixel) {
-  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-  if (n > 64) {
-    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel),
-                 static_cast<std::size_t>(n));
-    return;
-  }
-  const std::uint32_t quad[4] = {pixel, pixel, pixel, pixel};
-  if (n >= 4) {
-    for (i64 i = 0; i < n - 4; i += 4) std::memcpy(p + i, quad, sizeof quad);
-    std::memcpy(p + n - 4, quad, sizeof quad);
-  } else {
-    for (i64 i = 0; i < n; ++i) std::memcpy(p + i, quad, sizeof pixel);
-  }
-}
-void setPixels(std::uint16_t* p, i64 n, std::uint32_t pixel) {
-  std::fill_n(p, n, static_cast<std::uint16_t>(pixel));
-}
-
-template <class P>
-[[gnu::always_inline]] inline void paintRun(P* p, i64 n, Paint paint) {
-  if (paint.invert) {
-    const P mask = sizeof(P) == 4 ? P(0xFFFFFF) : P(0xFFFF);
-    for (i64 i = 0; i < n; ++i) p[i] ^= mask;
-  } else {
-    setPixels(p, n, paint.pixel);
-  }
-}
-
-// Paints the pixels x0..x1 of rows y0..y1, all on the surface.
-template <class P>
-void paintRows(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
-  std::uint8_t* row = s.row(static_cast<int>(y0)) + x0 * i64(sizeof(P));
-  for (i64 y = y0; y <= y1; ++y, row += s.pitch)
-    paintRun(reinterpret_cast<P*>(row), x1 - x0 + 1, paint);
-}
-
-// Paints the part of the box x0..x1, y0..y1 that lies on the surface.
 void paintClipped(Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Paint paint) {
-  x0 = std::max<i64>(x0, 0);
-  y0 = std::max<i64>(y0, 0);
-  x1 = std::min<i64>(x1, s.width - 1);
-  y1 = std::min<i64>(y1, s.height - 1);
-  if (x0 > x1 || y0 > y1) return;
-  if (s.format == PixelFormat::Rgb888)
-    paintRows<std::uint32_t>(s, x0, y0, x1, y1, paint);
-  else
-    paintRows<std::uint16_t>(s, x0, y0, x1, y1, paint);
+  paintBoxOnSurface(s, x0, y0, x1, y1, paint);
 }
 
 void span(Surface& s, i64 y, i64 x0, i64 x1, Paint paint) { paintClipped(s, x0, y, x1, y, paint); }
@@ -104,33 +54,33 @@ i64 discHalfWidth(i64 cy, i64 r, i64 py) {
   return discHalfWidthAt(r, py >= cy ? py - cy : cy - 1 - py);
 }
 
-// A filled disc, painted in pairs of rows at equal distance from the centre line.
+// A filled disc, painted in pairs of rows at equal distance from the centre line. A
+// frame may draw a hundred small discs: the loop keeps to plain locals, finds the first
+// half-width without a square root where it can, and stops at the first row off the
+// surface (the rows narrow from the centre line out, so the rest are off it too).
 template <class P>
 void fillDisc(Surface& s, i64 cx, i64 cy, i64 r, Paint paint) {
   // The distances d (0..r-1) whose upper row cy-1-d, or lower row cy+d, is on the surface.
   const i64 upFirst = std::max<i64>(0, cy - s.height), upLast = std::min<i64>(r - 1, cy - 1);
   const i64 downFirst = std::max<i64>(0, -cy);
   const i64 downLast = std::min<i64>(r - 1, s.height - 1 - cy);
-  auto paintRow = [&](i64 y, i64 k) {
-    const i64 x0 = std::max<i64>(cx - k - 1, 0), x1 = std::min<i64>(cx + k, s.width - 1);
-    if (x0 > x1) return;
-    paintRun(reinterpret_cast<P*>(s.row(static_cast<int>(y))) + x0, x1 - x0 + 1, paint);
-  };
-  auto paintPairs = [&](i64 first, i64 last) {
-    i64 k = discHalfWidthAt(r, first);
-    for (i64 d = first; d <= last; ++d) {
-      if (d > first) k = nextDiscHalfWidth(r, d, k);
-      if (k < 0) break;  // farther rows are outside too
-      if (d >= upFirst && d <= upLast) paintRow(cy - 1 - d, k);
-      if (d >= downFirst && d <= downLast) paintRow(cy + d, k);
-    }
-  };
-  if (upFirst > upLast)
-    paintPairs(downFirst, downLast);
-  else if (downFirst > downLast)
-    paintPairs(upFirst, upLast);
-  else  // the centre line crosses the surface: both sides start at d = 0
-    paintPairs(0, std::max(upLast, downLast));
+  i64 first = 0, last = std::max(upLast, downLast);  // the centre line crosses the surface
+  if (upFirst > upLast) first = downFirst, last = downLast;
+  else if (downFirst > downLast) first = upFirst, last = upLast;
+  std::uint8_t* const pixels = s.storage.data();
+  const i64 pitch = s.pitch, right = s.width - 1;
+  // At d = 0 the half-width is r - 1: (2r - 1)^2 <= 4r^2 - 1 < (2r + 1)^2.
+  i64 k = first == 0 ? r - 1 : discHalfWidthAt(r, first);
+  for (i64 d = first; d <= last; ++d) {
+    if (d > first) k = nextDiscHalfWidth(r, d, k);
+    if (k < 0) break;  // farther rows are outside too
+    const i64 x0 = std::max<i64>(cx - k - 1, 0), x1 = std::min<i64>(cx + k, right);
+    if (x0 > x1) break;
+    if (d >= upFirst && d <= upLast)
+      paintRun(reinterpret_cast<P*>(pixels + (cy - 1 - d) * pitch) + x0, x1 - x0 + 1, paint);
+    if (d >= downFirst && d <= downLast)
+      paintRun(reinterpret_cast<P*>(pixels + (cy + d) * pitch) + x0, x1 - x0 + 1, paint);
+  }
 }
 
 }  // namespace
@@ -141,24 +91,30 @@ void fillSurface(Surface& s, std::uint32_t pixel) {
   paintClipped(s, 0, 0, s.width - 1, s.height - 1, Paint{pixel, false});
 }
 
-void fillBox(Surface& s, i64 x, i64 y, i64 w, i64 h, Paint paint, bool outlined) {
-  if (w <= 0 || h <= 0) return;
-  const i64 right = x + w - 1, bottom = y + h - 1;
-  if (!outlined) {
-    paintClipped(s, x, y, right, bottom, paint);
-    return;
-  }
-  // Each outline pixel once, so that an inverting paint inverts it once.
+namespace {
+
+// Each outline pixel once, so that an inverting paint inverts it once.
+[[gnu::noinline]] void paintOutline(Surface& s, i64 x, i64 y, i64 right, i64 bottom, Paint paint) {
   paintClipped(s, x, y, right, y, paint);
   if (bottom != y) paintClipped(s, x, bottom, right, bottom, paint);
   paintClipped(s, x, y + 1, x, bottom - 1, paint);
   if (right != x) paintClipped(s, right, y + 1, right, bottom - 1, paint);
 }
 
+}  // namespace
+
+void fillBox(Surface& s, i64 x, i64 y, i64 w, i64 h, Paint paint, bool outlined) {
+  if (w <= 0 || h <= 0) return;
+  const i64 right = x + w - 1, bottom = y + h - 1;
+  if (outlined) paintOutline(s, x, y, right, bottom, paint);
+  else fillSolidBox(s, x, y, w, h, paint);
+}
+
 void fillCircle(Surface& s, i64 cx, i64 cy, i64 r, Paint paint, bool outlined) {
   if (r <= 0) return;
   const i64 top = std::max<i64>(cy - r, 0), last = std::min<i64>(cy + r - 1, s.height - 1);
   if (top > last) return;
+  if (cx + r - 1 < 0 || cx - r > s.width - 1) return;  // every row spans cx-r..cx+r-1 at most
   if (!outlined) {
     if (s.format == PixelFormat::Rgb888)
       fillDisc<std::uint32_t>(s, cx, cy, r, paint);

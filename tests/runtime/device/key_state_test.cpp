@@ -2,6 +2,7 @@
 // yet, the focus going, and the codes that are no key.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,4 +80,24 @@ TEST(KeyState, ReleasedTextIsTakenOnceInOrder) {
   keys.addReleasedText("\xE9!");
   EXPECT_EQ(keys.takeReleasedText(), "a\xE9!");
   EXPECT_EQ(keys.takeReleasedText(), "");
+}
+
+// A snapshot of every code answers as held-or-pressed does for each, and forgets the
+// presses, as a snapshot taken code by code would.
+TEST(KeyState, SnapshotOfEveryCodeIsHeldOrPressedAndForgetsThePresses) {
+  qj::KeyState keys;
+  keys.noteKey(1, 27, true);    // held
+  keys.noteKey(57, 32, true);   // tapped
+  keys.noteKey(57, 32, false);
+  keys.noteKey(255, 0, true);   // the highest code
+  keys.noteKey(0, 13, true);    // no key
+  std::array<bool, 256> first{}, second{};
+  first.fill(true);
+  keys.takeScanCodeSnapshot(first);
+  keys.takeScanCodeSnapshot(second);
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(first[code], code == 1 || code == 57 || code == 255) << code;
+    EXPECT_EQ(second[code], code == 1 || code == 255) << code;
+    EXPECT_FALSE(keys.takeScanCodePress(code)) << code;
+  }
 }

@@ -66,6 +66,38 @@ TEST(FillBox, OutlineIsTheBorderOnly) {
   EXPECT_EQ(inked(s), expected);
 }
 
+// Runs are written in stores of several pixels that overlap: every length from one pixel
+// to past the wide fill's threshold covers exactly its pixels, at every alignment.
+TEST(FillBox, RunsOfEveryLengthCoverExactlyTheirPixels) {
+  for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgb565})
+    for (int length = 1; length <= 70; ++length)
+      for (int x = 0; x < 4; ++x) {
+        Surface s = blank(80, 3, format);
+        qj::fillBox(s, x, 1, length, 1, ink(s), false);
+        EXPECT_EQ(inked(s), rect(x, 1, x + length - 1, 1)) << length << " from " << x;
+      }
+}
+
+// A disc covers the pixels whose centres lie within its radius of its centre (a pixel
+// corner); discs cut by each edge, or wholly off the surface, keep exactly the part on it.
+TEST(FillCircle, DiscsCutByEveryEdgeKeepThePixelsWithinTheRadius) {
+  const Point centres[] = {{-3, 20}, {-12, 20}, {66, 20}, {80, 20}, {30, -4}, {30, 51},
+                           {-5, -5}, {70, 52}, {30, 20}, {-40, 20}, {30, 90}};
+  for (PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgb565})
+    for (const auto& [cx, cy] : centres)
+      for (int r = 1; r <= 14; ++r) {
+        Surface s = blank(64, 48, format);
+        qj::fillCircle(s, cx, cy, r, ink(s), false);
+        Pixels expected;
+        for (int y = 0; y < s.height; ++y)
+          for (int x = 0; x < s.width; ++x) {
+            const long dx = 2L * (x - cx) + 1, dy = 2L * (y - cy) + 1;
+            if (dx * dx + dy * dy <= 4L * r * r) expected.insert({x, y});
+          }
+        EXPECT_EQ(inked(s), expected) << "r " << r << " at " << cx << "," << cy;
+      }
+}
+
 TEST(FillCircle, SmallRadiiHaveExactShapes) {
   Surface one = blank();
   qj::fillCircle(one, 10, 10, 1, ink(one), false);
