@@ -23,6 +23,7 @@ class WaylandBackend final : public Backend {
   explicit WaylandBackend(std::unique_ptr<WaylandConnection> connection) {
     WaylandDisplayOptions options;
     options.stats = environmentSays("QJ_STATS", "1");
+    options.sharedPixels = !environmentSays("QJ_SHARED_PIXELS", "0");
     // The compositor may have gone since it was found: the run then has no display.
     if (connection) display_ = std::make_unique<WaylandDisplay>(clock_, std::move(connection), options);
   }

@@ -9,6 +9,7 @@
 #include "device/device.h"
 #include "device/wayland/portal_screenshot.h"
 #include "device/wayland/shm_buffers.h"
+#include "device/wayland/shm_pixel_home.h"
 #include "device/wayland/wayland_keys.h"
 #include "device/wayland/wayland_window.h"
 
@@ -19,12 +20,18 @@ namespace {
 // How long a window may take to be configured, and a present to find a released buffer.
 constexpr std::uint64_t kConfigureMicros = 3'000'000;
 constexpr std::uint64_t kBufferWaitMicros = 100'000;
+// How long a present in place waits for the compositor to release the buffer it replaced
+// before it makes one more (a compositor that reads buffers at its repaint keeps two).
+constexpr std::uint64_t kReleaseWaitMicros = 4'000;
+
+// All of a buffer's rows, for a picture written whole.
+const std::vector<RowBand> kAllRows = {{0, INT32_MAX}};
 
 }  // namespace
 
 WaylandDisplay::WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnection> connection,
                                WaylandDisplayOptions options)
-    : clock_(clock), connection_(std::move(connection)) {
+    : clock_(clock), connection_(std::move(connection)), sharedPixelsOn_(options.sharedPixels) {
   static libdecor_interface decorationsInterface = {
       .error = [](libdecor*, libdecor_error, const char* message) {
         std::fprintf(stderr, "quickjolt: window frames: %s\n", message);
@@ -101,6 +108,20 @@ void WaylandDisplay::setCaption(int id, const std::string& title) {
     w->setTitle(title);
     connection_->flush();
   }
+}
+
+std::shared_ptr<PixelHome> WaylandDisplay::sharedPixels(int id, int width, int height, PixelFormat format) {
+  WaylandWindow* w = find(id);
+  if (!w || w->lost || w->fullScreen || format != PixelFormat::Rgb888 || !sharedPixelsOn_) return nullptr;
+  // The homes whose surfaces are gone go with them.
+  std::erase_if(w->homes, [](const std::shared_ptr<ShmPixelHome>& home) {
+    if (home.use_count() > 1 || home->occupied()) return false;
+    home->detach();
+    return true;
+  });
+  auto home = ShmPixelHome::make(connection_->shm(), width, height);
+  if (home) w->homes.push_back(home);
+  return home;
 }
 
 void WaylandDisplay::showPixels(int id, const Surface& pixels) {
@@ -253,11 +274,14 @@ ShmBuffer* WaylandDisplay::freeBuffer(WaylandWindow& w, int width, int height) {
   }
 }
 
-void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale) {
+// The buffer goes to the compositor with the rows it must read again.
+void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale, const std::vector<RowBand>& damage) {
   wl_surface_set_buffer_scale(w.surface, scale);
   wl_surface_attach(w.surface, b.buffer(), 0, 0);
-  if (connection_->compositorVersion() >= 4) wl_surface_damage_buffer(w.surface, 0, 0, INT32_MAX, INT32_MAX);
-  else wl_surface_damage(w.surface, 0, 0, INT32_MAX, INT32_MAX);
+  for (const RowBand& band : damage) {
+    if (connection_->compositorVersion() >= 4) wl_surface_damage_buffer(w.surface, 0, band.top, INT32_MAX, band.rows);
+    else wl_surface_damage(w.surface, 0, band.top / scale, INT32_MAX, band.rows);
+  }
   w.askForFrame();
   wl_surface_commit(w.surface);
   b.hand();
@@ -271,7 +295,8 @@ void WaylandDisplay::showBlack(WaylandWindow& w) {
   if (ShmBuffer* b = freeBuffer(w, width, height)) {
     FrameScaler::paintBars(b->target(), PictureRect{});
     b->barsPainted = false;
-    commit(w, *b, scale);
+    commit(w, *b, scale, kAllRows);
+    w.shownBy = &w.buffers;
   }
 }
 
@@ -282,6 +307,11 @@ bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
   const int scale = scaleOf(w);
   int width = 0, height = 0;
   bufferSize(w, scale, width, height);
+  for (auto& home : w.homes)
+    if (home->holds(pixels) && width == pixels.width && height == pixels.height) {
+      if (presentInPlace(w, *home)) return connection_->alive();
+      break;
+    }
   ShmBuffer* b = freeBuffer(w, width, height);
   if (!b) return false;
   const PictureRect picture = w.fullScreen ? fitPicture(pixels.width, pixels.height, width, height)
@@ -293,8 +323,48 @@ bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
     b->barsPainted = true;
   }
   w.scaler.scale(pixels, b->target(), picture);
-  commit(w, *b, scale);
+  commit(w, *b, scale, kAllRows);
+  w.shownBy = &w.buffers;
   return connection_->alive();
+}
+
+// The backing goes to the compositor as it stands, with the rows that changed since the
+// compositor's last picture from the same home; then a released buffer takes the
+// surface's place, so the program never draws into one the compositor holds. A buffer
+// the commit replaces is released as the compositor takes the commit: two buffers do,
+// unless the compositor keeps the old one longer (a third is made then). False (nothing
+// sent) when no buffer could take the backing's place: the frame is then written by copy.
+bool WaylandDisplay::presentInPlace(WaylandWindow& w, ShmPixelHome& home) {
+  if (w.shownBy != &home) home.forgetShown();
+  const bool replacesOurs = w.shownBy == &home;
+  if (!replacesOurs && !home.spare(connection_->shm(), true)) return false;
+  const RowSet changed = home.changedSinceShown();
+  commit(w, home.backing(), 1, changed.bands(8));
+  home.noteCommitted(changed);
+  w.shownBy = &home;
+  // The ring's black buffer of the window's start is not needed again.
+  w.buffers.clear();
+  ShmBuffer* spare = spareAfterCommit(home);
+  // Without a spare the compositor holds them all: the program draws into the one it
+  // just got, the only way on (a compositor that never releases shows a tear at worst).
+  if (spare) home.moveTo(*spare);
+  return true;
+}
+
+// A released buffer of the home's: the one the commit replaced comes back at once from
+// most compositors; one that does not comes in a few milliseconds makes a new one.
+ShmBuffer* WaylandDisplay::spareAfterCommit(ShmPixelHome& home) {
+  const std::uint64_t start = clock_.nowMicros();
+  ShmBuffer* spare = home.spare(connection_->shm(), false);
+  while (!spare) {
+    const std::uint64_t waited = clock_.nowMicros() - start;
+    if (waited >= kReleaseWaitMicros) spare = home.spare(connection_->shm(), true);
+    if (spare || waited >= kBufferWaitMicros) break;
+    const std::uint64_t until = waited < kReleaseWaitMicros ? kReleaseWaitMicros : kBufferWaitMicros;
+    if (!connection_->dispatch(static_cast<std::int64_t>(until - waited))) break;
+    spare = home.spare(connection_->shm(), false);
+  }
+  return spare;
 }
 
 // A compositor gone ends the program as a closed window does: each window gets its close

@@ -13,6 +13,7 @@
 #include "device/common/key_state.h"
 #include "device/common/present_stats.h"
 #include "device/display_device.h"
+#include "device/wayland/row_set.h"
 #include "device/wayland/seat_input.h"
 #include "device/wayland/text_of_keys.h"
 #include "device/wayland/wayland_connection.h"
@@ -22,10 +23,12 @@ struct libdecor;
 namespace qj {
 
 class ShmBuffer;
+class ShmPixelHome;
 struct WaylandWindow;
 
 struct WaylandDisplayOptions {
   bool stats = false;  // QJ_STATS=1: the presents' figures on standard error at the end
+  bool sharedPixels = true;  // QJ_SHARED_PIXELS=0: every present writes its frame into a buffer
 };
 
 class WaylandDisplay final : public DisplayDevice, private InputEvents {
@@ -39,10 +42,8 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   void setCaption(int id, const std::string& title) override;
   void setWindowBackground(int id, int colour) override;
   void showPixels(int id, const Surface& pixels) override;
-  // The compositor reads a buffer until it releases it, and the program draws into its
-  // surface at any time: the surface lives on the heap and each present writes it once
-  // into a released buffer.
-  std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
+  // A window's surface lives in the compositor's buffers (see ShmPixelHome).
+  std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) override;
   void waitForRetrace(int id) override;
 
   bool windowHasFocus(int id) override;
@@ -76,9 +77,11 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   int scaleOf(const WaylandWindow& w) const;
   void bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const;
   ShmBuffer* freeBuffer(WaylandWindow& w, int width, int height);
-  void commit(WaylandWindow& w, ShmBuffer& b, int scale);
+  void commit(WaylandWindow& w, ShmBuffer& b, int scale, const std::vector<RowBand>& damage);
   void showBlack(WaylandWindow& w);
   bool present(WaylandWindow& w, const Surface& pixels);
+  bool presentInPlace(WaylandWindow& w, ShmPixelHome& home);
+  ShmBuffer* spareAfterCommit(ShmPixelHome& home);
   void noteLost();
   void endIfLost();
 
@@ -99,6 +102,7 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   int pointerX_ = -1, pointerY_ = -1;
   std::unique_ptr<PresentStats> stats_;
   bool lostNoted_ = false;  // the compositor went and the windows were told
+  bool sharedPixelsOn_;
 };
 
 }  // namespace qj

@@ -49,6 +49,7 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
 
 WaylandWindow::~WaylandWindow() {
   if (frameCallback) wl_callback_destroy(frameCallback);
+  for (auto& home : homes) home->detach();  // a surface living in one keeps its memory
   buffers.clear();
   if (frame) libdecor_frame_unref(frame);
   if (surface) wl_surface_destroy(surface);

@@ -15,6 +15,7 @@
 #include "device/common/frame_scaler.h"
 #include "device/display_device.h"
 #include "device/wayland/shm_buffers.h"
+#include "device/wayland/shm_pixel_home.h"
 
 struct libdecor;
 struct libdecor_configuration;
@@ -53,7 +54,11 @@ struct WaylandWindow {
   int background = 0;  // shown beyond a window's picture when it is made larger
   bool lost = false;  // the compositor has gone: nothing more is shown
   std::vector<wl_output*> outputs;
-  ShmBufferRing buffers;
+  ShmBufferRing buffers;  // for frames written by our scaler
+  // The homes of surfaces the program draws in place (sharedPixels), and what the surface
+  // showed last: one of them or the ring (for a home's damage against it).
+  std::vector<std::shared_ptr<ShmPixelHome>> homes;
+  const void* shownBy = nullptr;
   FrameScaler scaler;
   wl_callback* frameCallback = nullptr;  // asked with the last commit, not yet done
   std::uint64_t lastDone = 0, doneBefore = 0;  // when the last two frame callbacks came
