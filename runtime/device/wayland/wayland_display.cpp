@@ -7,6 +7,7 @@
 
 #include "device/common/frame_scaler.h"
 #include "device/device.h"
+#include "device/posix/close_signals.h"
 #include "device/wayland/portal_screenshot.h"
 #include "device/wayland/shm_buffers.h"
 #include "device/wayland/shm_pixel_home.h"
@@ -20,6 +21,8 @@ namespace {
 // How long a window may take to be configured, and a present to find a released buffer.
 constexpr std::uint64_t kConfigureMicros = 3'000'000;
 constexpr std::uint64_t kBufferWaitMicros = 100'000;
+// A wait for events wakes this often to see a close signal.
+constexpr std::int64_t kSignalCheckMicros = 50'000;
 // How long a present in place waits for the compositor to release the buffer it replaced
 // before it makes one more (a compositor that reads buffers at its repaint keeps two).
 constexpr std::uint64_t kReleaseWaitMicros = 4'000;
@@ -140,6 +143,7 @@ void WaylandDisplay::showPixels(int id, const Surface& pixels) {
 // the presents keep in step with its repaints.
 void WaylandDisplay::waitForRetrace(int id) {
   endIfLost();
+  endIfCloseSignalled();
   WaylandWindow* w = find(id);
   if (!w) return;
   const int hz = refreshHz();
@@ -182,8 +186,9 @@ bool WaylandDisplay::windowPosition(int id, int& x, int& y) {
 WindowEvent WaylandDisplay::nextEvent(bool wait) {
   if (!lostNoted_) pumpInput();
   while (queue_.empty() && wait && connection_->alive()) {
-    connection_->dispatch(-1);
+    connection_->dispatch(kSignalCheckMicros);
     noteLost();
+    endIfCloseSignalled();
   }
   if (queue_.empty()) return kEventNone;
   WindowEvent event = std::move(queue_.front());
@@ -193,6 +198,7 @@ WindowEvent WaylandDisplay::nextEvent(bool wait) {
 
 void WaylandDisplay::pumpInput() {
   endIfLost();
+  endIfCloseSignalled();
   connection_->dispatch(0);
   noteLost();
 }
