@@ -66,7 +66,7 @@ std::optional<DesktopMode> WaylandDisplay::desktop() {
   d.width = out->width / out->scale;
   d.height = out->height / out->scale;
   d.depth = 32;
-  d.refreshHz = refreshHz();
+  d.refreshHz = refreshHz(nullptr);
   return d;
 }
 
@@ -138,27 +138,32 @@ void WaylandDisplay::showPixels(int id, const Surface& pixels) {
 // Presents that ask for the retrace keep to the output's refresh rate by deadlines, as
 // on X11: a game's speed is so many frames a second whatever the compositor repaints
 // at, and a window the compositor does not draw (hidden: no frame callbacks) does not
-// spin. While the compositor's frame callbacks come at that rate, one that comes in the
-// last quarter of the period starts the frame at once, and the deadlines from then on:
-// the presents keep in step with its repaints.
+// spin. The rate is the one the compositor's presentation feedback gives (else the
+// output's mode). While the compositor shows the window's frames at that rate (its
+// presentation times one period apart; without presentation feedback, its frame
+// callbacks), a frame callback that comes in the last quarter of the period starts the
+// frame at once, and the deadlines from then on: the presents keep in step with its
+// repaints. A compositor that shows frames at a rate of its own (weston's X11 output,
+// every ~20 ms) gets them at the deadlines.
 void WaylandDisplay::waitForRetrace(int id) {
   endIfLost();
   endIfCloseSignalled();
   WaylandWindow* w = find(id);
   if (!w) return;
-  const int hz = refreshHz();
+  const int hz = refreshHz(w);
   const std::uint64_t period = 1'000'000 / static_cast<std::uint64_t>(hz);
   std::uint64_t now = clock_.nowMicros();
   const std::uint64_t due = now + w->pacer.waitBefore(now, hz);
-  const bool inStepWithCallbacks = w->callbacksAt(period);
+  const bool inStepWithCompositor =
+      connection_->presentation() ? w->presentation.shownAt(period) : w->callbacksAt(period);
   const std::uint64_t inStep = due - period / 4;
   while (now < due) {
-    if (inStepWithCallbacks && !w->frameCallback && now >= inStep) {
+    if (inStepWithCompositor && !w->frameCallback && now >= inStep) {
       w->pacer = DeadlinePacer();
       w->pacer.waitBefore(now, hz);
       return;
     }
-    const std::uint64_t until = w->frameCallback || !inStepWithCallbacks ? due : inStep;
+    const std::uint64_t until = w->frameCallback || !inStepWithCompositor ? due : inStep;
     if (!connection_->dispatch(static_cast<std::int64_t>(until - now))) {
       const std::uint64_t later = clock_.nowMicros();
       if (later < due) clock_.sleepMicros(due - later);
@@ -244,7 +249,10 @@ const WaylandOutput* WaylandDisplay::firstOutput() const {
   return outputs.empty() ? nullptr : outputs.front().get();
 }
 
-int WaylandDisplay::refreshHz() const {
+// The window's refresh as its presentation feedback tells it, else the first output's mode.
+int WaylandDisplay::refreshHz(const WaylandWindow* w) const {
+  if (w && w->presentation.refreshMicros() > 0)
+    return std::max(1, static_cast<int>((1'000'000 + w->presentation.refreshMicros() / 2) / w->presentation.refreshMicros()));
   const WaylandOutput* out = firstOutput();
   return out && out->refreshMilliHz > 0 ? (out->refreshMilliHz + 500) / 1000 : 60;
 }
@@ -289,6 +297,7 @@ void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale, const std
     else wl_surface_damage(w.surface, 0, band.top / scale, INT32_MAX, band.rows);
   }
   w.askForFrame();
+  w.presentation.ask(connection_->presentation(), w.surface, connection_->presentationClock());
   wl_surface_commit(w.surface);
   b.hand();
   connection_->flush();

@@ -73,7 +73,7 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   WaylandWindow* find(int id);
   WaylandWindow* windowOf(const wl_surface* surface);
   const WaylandOutput* firstOutput() const;
-  int refreshHz() const;
+  int refreshHz(const WaylandWindow* w) const;
   int scaleOf(const WaylandWindow& w) const;
   void bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const;
   ShmBuffer* freeBuffer(WaylandWindow& w, int width, int height);

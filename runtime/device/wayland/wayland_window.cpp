@@ -16,6 +16,7 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
       height(request.height),
       fullScreen(request.fullScreen),
       sizable(!request.fullScreen && request.style.sizable),
+      presentation(clock),
       events_(events),
       clock_(clock) {
   surface = wl_compositor_create_surface(compositor);

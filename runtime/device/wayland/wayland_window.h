@@ -15,6 +15,7 @@
 #include "device/common/frame_scaler.h"
 #include "device/display_device.h"
 #include "device/wayland/shm_buffers.h"
+#include "device/wayland/presentation_times.h"
 #include "device/wayland/shm_pixel_home.h"
 
 struct libdecor;
@@ -63,6 +64,7 @@ struct WaylandWindow {
   wl_callback* frameCallback = nullptr;  // asked with the last commit, not yet done
   std::uint64_t lastDone = 0, doneBefore = 0;  // when the last two frame callbacks came
   DeadlinePacer pacer;
+  PresentationTimes presentation;
 
  private:
   static void surfaceEnter(void* data, wl_surface*, wl_output* output);
