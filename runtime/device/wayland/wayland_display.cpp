@@ -11,6 +11,7 @@
 #include "device/wayland/portal_screenshot.h"
 #include "device/wayland/shm_buffers.h"
 #include "device/wayland/shm_pixel_home.h"
+#include "device/wayland/surface_scale.h"
 #include "device/wayland/wayland_keys.h"
 #include "device/wayland/wayland_window.h"
 
@@ -75,6 +76,7 @@ bool WaylandDisplay::openWindow(int id, const WindowRequest& request) {
   closeWindow(id);
   auto made = std::make_unique<WaylandWindow>(id, request, connection_->compositor(), decorations_, queue_, clock_);
   WaylandWindow& w = *made;
+  w.useFractionalScale(connection_->viewporter(), connection_->fractionalScale());
   windows_[id] = std::move(made);
   // The first configure says the size; a surface is shown only with a buffer after it.
   const std::uint64_t giveUp = clock_.nowMicros() + kConfigureMicros;
@@ -257,23 +259,31 @@ int WaylandDisplay::refreshHz(const WaylandWindow* w) const {
   return out && out->refreshMilliHz > 0 ? (out->refreshMilliHz + 500) / 1000 : 60;
 }
 
-// The scale of the outputs the window is on (before it is on any: of all of them), the
-// largest, so that it is sharp on every one.
+// The window's scale in 120ths: the fractional scale the compositor prefers for it where
+// it tells one; else the integer scale of the outputs it is on (before it is on any: of
+// all of them), the largest, so that it is sharp on every one.
 int WaylandDisplay::scaleOf(const WaylandWindow& w) const {
+  if (w.viewport && w.preferredScale120 > 0) return w.preferredScale120;
   int scale = 1;
   for (auto& out : connection_->outputs()) {
     const bool on = w.outputs.empty() || std::find(w.outputs.begin(), w.outputs.end(), out->output) != w.outputs.end();
     if (on) scale = std::max(scale, out->scale);
   }
-  return scale;
+  return scale * kScaleUnit;
 }
 
-// The surface's size in device pixels: the compositor's for full screens and sizable
+// The surface's size in logical units: the compositor's for full screens and sizable
 // windows, the program's for fixed ones.
-void WaylandDisplay::bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const {
+void WaylandDisplay::logicalSize(const WaylandWindow& w, int& width, int& height) const {
   const bool theirs = (w.fullScreen || w.sizable) && w.shownWidth > 0 && w.shownHeight > 0;
-  width = (theirs ? w.shownWidth : w.width) * scale;
-  height = (theirs ? w.shownHeight : w.height) * scale;
+  width = theirs ? w.shownWidth : w.width;
+  height = theirs ? w.shownHeight : w.height;
+}
+
+void WaylandDisplay::bufferSize(const WaylandWindow& w, int scale120, int& width, int& height) const {
+  logicalSize(w, width, height);
+  width = deviceLength(width, scale120);
+  height = deviceLength(height, scale120);
 }
 
 // A released buffer of the window's size, waiting a while for the compositor to give one
@@ -288,13 +298,22 @@ ShmBuffer* WaylandDisplay::freeBuffer(WaylandWindow& w, int width, int height) {
   }
 }
 
-// The buffer goes to the compositor with the rows it must read again.
-void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale, const std::vector<RowBand>& damage) {
-  wl_surface_set_buffer_scale(w.surface, scale);
+// The buffer goes to the compositor with the rows it must read again. At a fractional
+// scale the viewport shows the device-sized buffer as the logical size, one buffer pixel
+// to one device pixel: the compositor scales nothing, the pixels are our scaler's.
+void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale120, const std::vector<RowBand>& damage) {
+  if (scale120 % kScaleUnit == 0) {
+    w.showAtBufferScale(scale120 / kScaleUnit);
+  } else {
+    int width = 0, height = 0;
+    logicalSize(w, width, height);
+    w.showAtLogicalSize(width, height);
+  }
   wl_surface_attach(w.surface, b.buffer(), 0, 0);
-  for (const RowBand& band : damage) {
-    if (connection_->compositorVersion() >= 4) wl_surface_damage_buffer(w.surface, 0, band.top, INT32_MAX, band.rows);
-    else wl_surface_damage(w.surface, 0, band.top / scale, INT32_MAX, band.rows);
+  if (connection_->compositorVersion() >= 4) {
+    for (const RowBand& band : damage) wl_surface_damage_buffer(w.surface, 0, band.top, INT32_MAX, band.rows);
+  } else {
+    wl_surface_damage(w.surface, 0, 0, INT32_MAX, INT32_MAX);
   }
   w.askForFrame();
   w.presentation.ask(connection_->presentation(), w.surface, connection_->presentationClock());
@@ -304,13 +323,13 @@ void WaylandDisplay::commit(WaylandWindow& w, ShmBuffer& b, int scale, const std
 }
 
 void WaylandDisplay::showBlack(WaylandWindow& w) {
-  const int scale = scaleOf(w);
+  const int scale120 = scaleOf(w);
   int width = 0, height = 0;
-  bufferSize(w, scale, width, height);
+  bufferSize(w, scale120, width, height);
   if (ShmBuffer* b = freeBuffer(w, width, height)) {
     FrameScaler::paintBars(b->target(), PictureRect{});
     b->barsPainted = false;
-    commit(w, *b, scale, kAllRows);
+    commit(w, *b, scale120, kAllRows);
     w.shownBy = &w.buffers;
   }
 }
@@ -319,9 +338,9 @@ void WaylandDisplay::showBlack(WaylandWindow& w) {
 // (in whole blocks at an output scale) from the top-left for a window, as large as fits
 // with black bars for a full screen.
 bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
-  const int scale = scaleOf(w);
+  const int scale120 = scaleOf(w);
   int width = 0, height = 0;
-  bufferSize(w, scale, width, height);
+  bufferSize(w, scale120, width, height);
   for (auto& home : w.homes)
     if (home->holds(pixels) && width == pixels.width && height == pixels.height) {
       if (presentInPlace(w, *home)) return connection_->alive();
@@ -329,8 +348,9 @@ bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
     }
   ShmBuffer* b = freeBuffer(w, width, height);
   if (!b) return false;
-  const PictureRect picture = w.fullScreen ? fitPicture(pixels.width, pixels.height, width, height)
-                                           : PictureRect{0, 0, pixels.width * scale, pixels.height * scale};
+  const PictureRect picture =
+      w.fullScreen ? fitPicture(pixels.width, pixels.height, width, height)
+                   : PictureRect{0, 0, deviceLength(pixels.width, scale120), deviceLength(pixels.height, scale120)};
   if (!b->barsPainted || !(b->barsFor == picture)) {
     // Beyond a window's picture (a window grown past it) lies its background.
     FrameScaler::paintBars(b->target(), picture, w.fullScreen ? 0 : rgb888Of(w.background));
@@ -338,7 +358,7 @@ bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
     b->barsPainted = true;
   }
   w.scaler.scale(pixels, b->target(), picture);
-  commit(w, *b, scale, kAllRows);
+  commit(w, *b, scale120, kAllRows);
   w.shownBy = &w.buffers;
   return connection_->alive();
 }
@@ -354,7 +374,7 @@ bool WaylandDisplay::presentInPlace(WaylandWindow& w, ShmPixelHome& home) {
   const bool replacesOurs = w.shownBy == &home;
   if (!replacesOurs && !home.spare(connection_->shm(), true)) return false;
   const RowSet changed = home.changedSinceShown();
-  commit(w, home.backing(), 1, changed.bands(8));
+  commit(w, home.backing(), kScaleUnit, changed.bands(8));
   home.noteCommitted(changed);
   w.shownBy = &home;
   // The ring's black buffer of the window's start is not needed again.

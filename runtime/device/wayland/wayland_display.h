@@ -75,9 +75,10 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   const WaylandOutput* firstOutput() const;
   int refreshHz(const WaylandWindow* w) const;
   int scaleOf(const WaylandWindow& w) const;
-  void bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const;
+  void logicalSize(const WaylandWindow& w, int& width, int& height) const;
+  void bufferSize(const WaylandWindow& w, int scale120, int& width, int& height) const;
   ShmBuffer* freeBuffer(WaylandWindow& w, int width, int height);
-  void commit(WaylandWindow& w, ShmBuffer& b, int scale, const std::vector<RowBand>& damage);
+  void commit(WaylandWindow& w, ShmBuffer& b, int scale120, const std::vector<RowBand>& damage);
   void showBlack(WaylandWindow& w);
   bool present(WaylandWindow& w, const Surface& pixels);
   bool presentInPlace(WaylandWindow& w, ShmPixelHome& home);

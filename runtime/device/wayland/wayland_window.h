@@ -25,6 +25,10 @@ struct wl_callback;
 struct wl_compositor;
 struct wl_output;
 struct wl_surface;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
+struct wp_viewporter;
 
 namespace qj {
 
@@ -38,6 +42,13 @@ struct WaylandWindow {
   ~WaylandWindow();
 
   void setTitle(const std::string& text);
+  // Where the compositor offers both, the surface is told its fractional scale and shown
+  // through a viewport: its buffers are then of the device's size at that scale.
+  void useFractionalScale(wp_viewporter* viewporter, wp_fractional_scale_manager_v1* manager);
+  // Shows a buffer of the device's size at the fractional scale as the logical size.
+  void showAtLogicalSize(int logicalWidth, int logicalHeight);
+  // The buffer scale instead (integer output scales).
+  void showAtBufferScale(int scale);
   // A frame callback with the next commit, unless one is on its way.
   void askForFrame();
   // True when the compositor's frame callbacks have come at the period lately.
@@ -55,6 +66,9 @@ struct WaylandWindow {
   int background = 0;  // shown beyond a window's picture when it is made larger
   bool lost = false;  // the compositor has gone: nothing more is shown
   std::vector<wl_output*> outputs;
+  wp_viewport* viewport = nullptr;
+  wp_fractional_scale_v1* fractionalScale = nullptr;
+  int preferredScale120 = 0;  // the compositor's fractional scale for the surface; 0: not told
   ShmBufferRing buffers;  // for frames written by our scaler
   // The homes of surfaces the program draws in place (sharedPixels), and what the surface
   // showed last: one of them or the ring (for a home's damage against it).
@@ -73,10 +87,12 @@ struct WaylandWindow {
   static void frameClose(libdecor_frame* frame, void* data);
   static void frameCommit(libdecor_frame* frame, void* data);
   static void frameDone(void* data, wl_callback* callback, std::uint32_t);
+  static void preferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120);
 
   std::deque<WindowEvent>& events_;
   ClockDevice& clock_;
   std::string title_;
+  int destinationWidth_ = -1, destinationHeight_ = -1;  // the viewport's, -1: none
 };
 
 }  // namespace qj
