@@ -1,6 +1,7 @@
 """The Wayland display path beside the X11 one, in one weston: each program runs as a
 Wayland client (our Wayland backend) and as an X client of weston's XWayland (the SDL
-backend, QJ_DEVICE=sdl), in turns, for bricks' window and the four full-screen sizes.
+backend, QJ_DEVICE=sdl), in turns, for bricks' window and the four full-screen sizes;
+bricks also as a Wayland client whose frames are copied (QJ_SHARED_PIXELS=0, "wl-copy").
 For each run it takes the program's CPU time and the compositor's (weston, and XWayland,
 the X server the X path goes through) over a few seconds of presents, divides by the
 frames presented, and states them in memcpys of the displayed frame (the window's
@@ -33,6 +34,8 @@ CASES = [  # program, what it shows, the displayed frame's size
     ("pulseletters", "full 1024x768x32", OUTPUT),
 ]
 PATHS = ("wayland", "xwayland")
+# bricks' window by copy too: each frame written into a buffer instead of drawn in one.
+WINDOW_PATHS = PATHS + ("wl-copy",)
 WARM_UP = 1.5
 
 
@@ -138,6 +141,7 @@ class Weston:
         base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QJ_DEVICE")}
         base.update(XDG_RUNTIME_DIR=runtime_dir, QJ_STATS="1")
         self.env = {"wayland": dict(base, WAYLAND_DISPLAY="qj-bench"),
+                    "wl-copy": dict(base, WAYLAND_DISPLAY="qj-bench", QJ_SHARED_PIXELS="0"),
                     "xwayland": dict(base, DISPLAY=self.xwayland_display, QJ_DEVICE="sdl")}
         return self
 
@@ -182,14 +186,18 @@ def main():
     seconds = float(os.environ.get("QJ_BENCH_SECONDS", "4"))
     only = os.environ.get("QJ_BENCH_CASE", "")
     cases = [c for c in CASES if only in c[0]]
-    results = {(name, path): [] for name, _, _ in cases for path in PATHS}
+    def paths_of(shows):
+        return WINDOW_PATHS if shows.startswith("window") else PATHS
+
+    results = {(name, path): [] for name, shows, _ in cases for path in paths_of(shows)}
     with Weston() as weston:
         print(f"weston {OUTPUT[0]}x{OUTPUT[1]} (x11 backend, pixman) with XWayland {weston.xwayland_display}; "
               f"{rounds} rounds of {seconds:g} s a run")
         for r in range(rounds):
-            for name, _, size in cases:
+            for name, shows, size in cases:
                 unit = memcpy_seconds(size[0] * size[1] * 4)
-                order = PATHS if r % 2 == 0 else tuple(reversed(PATHS))
+                paths = paths_of(shows)
+                order = paths[r % len(paths):] + paths[:r % len(paths)]
                 for path in order:
                     run = run_once(weston, os.path.join(bin_dir, name), path, seconds)
                     run["program"] /= unit
@@ -205,11 +213,12 @@ def main():
     print(f"{'program':13} {'shows':18} {'path':9} {'memcpy us':>9} {'program':>8} {'composit.':>9} {'sum':>6} "
           f"{'fps':>6} {'present us':>10} {'peak RSS MiB':>12}")
     for name, shows, _ in cases:
-        for path in PATHS:
+        for path in paths_of(shows):
             m = {k: median(name, path, k) for k in ("unit_us", "program", "compositor", "fps", "present_us", "rss_mib")}
             print(f"{name:13} {shows:18} {path:9} {m['unit_us']:9.0f} {m['program']:8.2f} {m['compositor']:9.2f} "
                   f"{m['program'] + m['compositor']:6.2f} {m['fps']:6.2f} {m['present_us']:10.0f} {m['rss_mib']:12.1f}")
-    print("\nWayland / XWayland (below 1: the Wayland path takes less)")
+    print("\nWayland / XWayland (below 1: the Wayland path takes less; bricks' window drawn in the compositor's"
+          " buffers)")
     print(f"{'program':13} {'program CPU':>11} {'compositor':>10} {'sum':>6} {'present':>8} {'peak RSS':>8}")
     for name, _, _ in cases:
         def ratio(key):

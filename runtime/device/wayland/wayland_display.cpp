@@ -334,9 +334,10 @@ void WaylandDisplay::showBlack(WaylandWindow& w) {
   }
 }
 
-// The frame written once, by our scaler, into a buffer the compositor does not hold: 1:1
-// (in whole blocks at an output scale) from the top-left for a window, as large as fits
-// with black bars for a full screen.
+// A surface living in one of the window's homes, at the size of the window's buffers, goes
+// to the compositor as it stands. Any other frame is written once, by our scaler, into a
+// buffer the compositor does not hold: 1:1 (in blocks of the output's scale) from the
+// top-left for a window, as large as fits with black bars for a full screen.
 bool WaylandDisplay::present(WaylandWindow& w, const Surface& pixels) {
   const int scale120 = scaleOf(w);
   int width = 0, height = 0;
