@@ -8,5 +8,5 @@ build=${QJ_BUILD_DIR:-build/release}
 for tool in weston Xwayland Xvfb; do
   if ! command -v "$tool" >/dev/null; then echo "present bench, Wayland: skipped: no $tool"; exit 0; fi
 done
-cmake --build "$build" --target bricks starlogo butterfly plasma pulseletters -j 4 >/dev/null
-exec /usr/bin/python3 bench/present/wayland_bench.py "$build/bin"
+cmake --build "$build" --target bricks starlogo butterfly plasma pulseletters present_client -j 4 >/dev/null
+exec /usr/bin/python3 bench/present/wayland_bench.py "$build/bin" "$build/bench/present/present_client"

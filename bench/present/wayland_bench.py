@@ -8,9 +8,12 @@ frames presented, and states them in memcpys of the displayed frame (the window'
 800 x 600, or the output's whole 1024 x 768 for a full screen), with a memcpy timed in the
 same round. It also takes the rate and the present's wall time from the program's
 QJ_STATS line and its peak resident memory (VmHWM). The figures are medians over rounds;
-the last table puts the two paths side by side as ratios.
+a table puts the two paths side by side as ratios. A last table takes the present alone:
+present_client (built beside this script) presents frames of each shape through each path,
+a band of 40 rows or every row changed a frame, and tells the CPU time of its presents;
+the compositor's time over its run stands beside it.
 
-Usage: wayland_bench.py BIN_DIR (QJ_BENCH_ROUNDS: rounds, 3; QJ_BENCH_SECONDS: seconds
+Usage: wayland_bench.py BIN_DIR PRESENT_CLIENT (QJ_BENCH_ROUNDS: rounds, 3; QJ_BENCH_SECONDS: seconds
 measured a run, 4; QJ_BENCH_CASE=TEXT: only the programs whose name holds TEXT)."""
 
 import ctypes
@@ -180,8 +183,52 @@ def run_once(weston, binary, path, seconds):
             "fps": float(stats["fps"]), "present_us": float(stats["present_median_us"]), "rss_mib": rss / 1024}
 
 
+CLIENT_CASES = [  # what present_client shows, the rows a frame changes, the displayed frame's size
+    (("window", "800x600x32", "40"), WINDOW_PATHS, (800, 600)),
+    (("window", "800x600x32", "all"), WINDOW_PATHS, (800, 600)),
+    (("full", "640x480x32", "all"), PATHS, OUTPUT),
+    (("full", "800x600x16", "all"), PATHS, OUTPUT),
+    (("full", "800x600x32", "all"), PATHS, OUTPUT),
+    (("full", "1024x768x32", "all"), PATHS, OUTPUT),
+]
+CLIENT_FRAMES = 240
+
+
+def run_client(weston, client, path, args):
+    compositor = weston.compositor_pids()
+    before = sum(cpu_seconds(c) for c in compositor)
+    out = subprocess.run([client, *args, str(CLIENT_FRAMES)], env=weston.env[path], capture_output=True, text=True,
+                         timeout=60)
+    after = sum(cpu_seconds(c) for c in compositor)
+    figures = dict(re.findall(r"(\w+)=([\d.]+)", out.stdout))
+    if "present_cpu_us" not in figures:
+        raise RuntimeError(f"present_client {args} on {path}: {out.stdout!r} {out.stderr!r}")
+    return float(figures["present_cpu_us"]) * 1e-6, (after - before) / (CLIENT_FRAMES + 30)
+
+
+def client_table(weston, client, rounds):
+    figures = {}
+    for r in range(rounds):
+        for args, paths, size in CLIENT_CASES:
+            unit = memcpy_seconds(size[0] * size[1] * 4)
+            order = paths[r % len(paths):] + paths[:r % len(paths)]
+            for path in order:
+                present, compositor = run_client(weston, client, path, args)
+                figures.setdefault((args, path), []).append((present / unit, compositor / unit))
+    lines = ["\nThe present alone (present_client): CPU per present in memcpys of the displayed frame, the "
+             "compositor's\nover the run beside it (median of the rounds)",
+             f"{'shows':26} {'rows':>4} {'path':9} {'present':>8} {'composit.':>9}"]
+    for args, paths, _ in CLIENT_CASES:
+        for path in paths:
+            runs = figures[(args, path)]
+            lines.append(f"{args[0] + ' ' + args[1]:26} {args[2]:>4} {path:9} "
+                         f"{statistics.median(p for p, _ in runs):8.2f} {statistics.median(c for _, c in runs):9.2f}")
+    return lines
+
+
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/release/bin"
+    client = sys.argv[2] if len(sys.argv) > 2 else ""
     rounds = int(os.environ.get("QJ_BENCH_ROUNDS", "3"))
     seconds = float(os.environ.get("QJ_BENCH_SECONDS", "4"))
     only = os.environ.get("QJ_BENCH_CASE", "")
@@ -190,6 +237,7 @@ def main():
         return WINDOW_PATHS if shows.startswith("window") else PATHS
 
     results = {(name, path): [] for name, shows, _ in cases for path in paths_of(shows)}
+    client_lines = []
     with Weston() as weston:
         print(f"weston {OUTPUT[0]}x{OUTPUT[1]} (x11 backend, pixman) with XWayland {weston.xwayland_display}; "
               f"{rounds} rounds of {seconds:g} s a run")
@@ -204,6 +252,8 @@ def main():
                     run["compositor"] /= unit
                     run["unit_us"] = unit * 1e6
                     results[(name, path)].append(run)
+        if client and not only:
+            client_lines = client_table(weston, client, rounds)
 
     def median(name, path, key):
         return statistics.median(run[key] for run in results[(name, path)])
@@ -226,6 +276,9 @@ def main():
         total = [(median(name, p, "program") + median(name, p, "compositor")) for p in PATHS]
         print(f"{name:13} {ratio('program'):11.2f} {ratio('compositor'):10.2f} {total[0] / total[1]:6.2f} "
               f"{ratio('present_us'):8.2f} {ratio('rss_mib'):8.2f}")
+
+    for line in client_lines:
+        print(line)
 
 
 if __name__ == "__main__":
