@@ -1,6 +1,7 @@
 // The display role on a Wayland compositor: windows and full screens as xdg-shell
-// toplevels showing our finished pixels from shared memory, paced by deadlines in step
-// with the compositor's frame callbacks, the seat's keys (xkbcommon) and pointer.
+// toplevels showing our finished pixels from shared memory (a window's drawn in place),
+// paced by deadlines in step with the compositor's presentation times and frame
+// callbacks, the seat's keys (xkbcommon) and pointer.
 #pragma once
 
 #include <climits>

@@ -1,7 +1,8 @@
 // One toplevel of the Wayland display: its surface in a frame of libdecor's (which draws
 // a title bar and a close box where the compositor draws none), the size the compositor
-// gave it, the outputs it is on (for their scale), its buffers and the frame callback of
-// its last present. The compositor's events about it land here.
+// gave it, the outputs it is on (for their scale) or the fractional scale it was told, its
+// buffers and the homes of the surfaces drawn in place, the frame callback of its last
+// present and its frames' presentation times. The compositor's events about it land here.
 #pragma once
 
 #include <cstdint>
