@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,11 +77,12 @@ bool ShmPixelHome::moveTo(ShmBuffer& spare) {
     return false;
   }
   void* claim = mmap(at, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
-  if (claim != at) {
+  if (claim == MAP_FAILED && errno == EEXIST) {
     // Another thread mapped memory there in that instant: the surface's pixels are gone.
     std::fprintf(stderr, "quickjolt: a window's pixels lost their place in memory\n");
     std::abort();
   }
+  if (claim != MAP_FAILED && claim != at) munmap(claim, length);  // a kernel that took it as a hint
   if (!spare.moveMappingTo(at)) {
     if (!old.moveMappingTo(at)) std::abort();  // both mappings where they were before
     behind_[next].addAll();
