@@ -24,8 +24,8 @@ packages=(
   # ... and a Wayland compositor inside Xvfb for the Wayland device, a private session bus
   # and a stand-in desktop portal on it
   weston dbus-daemon python3-gi gir1.2-glib-2.0
-  # benchmarks: peak resident memory
-  time
+  # benchmarks: peak resident memory; the X11 path beside the Wayland one in one weston
+  time xwayland
   # the checks of what a distribution takes: manual pages, AppStream data, desktop entries
   mandoc appstream desktop-file-utils
 )

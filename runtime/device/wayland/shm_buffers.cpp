@@ -9,10 +9,10 @@
 
 namespace qj {
 
-void ShmBuffer::released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->held_ = false; }
+void ShmBuffer::released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->giveBack(); }
 
 std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
-  if (!shm || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
   const int stride = width * 4;
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const int fd = memfd_create("quickjolt-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -28,26 +28,39 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
     close(fd);
     return nullptr;
   }
-  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
-  close(fd);  // the pool has its own
-  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);  // the buffer keeps the memory
-  if (!buffer) {
-    munmap(memory, size);
-    return nullptr;
-  }
   std::unique_ptr<ShmBuffer> made(new ShmBuffer());
-  made->buffer_ = buffer;
   made->size_ = size;
   made->target_ = PixelTarget{static_cast<std::uint8_t*>(memory), width, height, stride, PixelFormat::Rgb888};
+  if (!shm) {
+    close(fd);
+    return made;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
+  close(fd);  // the pool has its own
+  made->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);  // the buffer keeps the memory
+  if (!made->buffer_) return nullptr;
   static const wl_buffer_listener listener = {.release = &ShmBuffer::released};
-  wl_buffer_add_listener(buffer, &listener, made.get());
+  wl_buffer_add_listener(made->buffer_, &listener, made.get());
   return made;
+}
+
+bool ShmBuffer::moveMappingTo(std::uint8_t* address) {
+  void* moved = mremap(target_.pixels, size_, size_, MREMAP_MAYMOVE | MREMAP_FIXED, address);
+  if (moved == MAP_FAILED) return false;
+  target_.pixels = static_cast<std::uint8_t*>(moved);
+  return true;
+}
+
+void ShmBuffer::dropBuffer() {
+  if (buffer_) wl_buffer_destroy(buffer_);
+  buffer_ = nullptr;
+  held_ = false;
 }
 
 ShmBuffer::~ShmBuffer() {
   // The compositor keeps its own mapping of a buffer it still shows.
-  if (buffer_) wl_buffer_destroy(buffer_);
+  dropBuffer();
   if (target_.pixels) munmap(target_.pixels, size_);
 }
 

@@ -20,14 +20,24 @@ class ShmBuffer {
   ~ShmBuffer();
 
   // A buffer of width x height 32-bit pixels (x8r8g8b8, as Rgb888 lays them out), black;
-  // nullptr when the memory or the compositor's buffer cannot be had.
+  // nullptr when the memory or the compositor's buffer cannot be had. Without `shm` the
+  // memory alone is made (no compositor sees it: for tests of what is kept in it).
   static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height);
 
   wl_buffer* buffer() const { return buffer_; }
   const PixelTarget& target() const { return target_; }
+  std::uint8_t* row(int y) const { return target_.pixels + static_cast<std::size_t>(y) * target_.pitch; }
+  std::size_t size() const { return size_; }
   bool held() const { return held_; }
   // Committed: the compositor reads it until its release.
   void hand() { held_ = true; }
+  // The compositor's release (its listener calls it).
+  void giveBack() { held_ = false; }
+  // Moves our mapping of the memory to `address` (a range of the same size, whatever is
+  // there goes): the pages and their table entries move along, nothing is copied.
+  bool moveMappingTo(std::uint8_t* address);
+  // The compositor's buffer goes (before the connection does); the memory stays mapped.
+  void dropBuffer();
 
   // Where the picture stood when the bars around it were last painted in it.
   PictureRect barsFor;

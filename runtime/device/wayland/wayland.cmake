@@ -23,7 +23,8 @@ set_target_properties(PkgConfig::WAYLAND_CLIENT PROPERTIES IMPORTED_GLOBAL TRUE)
 set(qj_wayland_generated ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${qj_wayland_generated})
 set(qj_wayland_protocol_sources)
-foreach(protocol stable/xdg-shell/xdg-shell)
+foreach(protocol stable/xdg-shell/xdg-shell stable/presentation-time/presentation-time stable/viewporter/viewporter
+                 staging/fractional-scale/fractional-scale-v1)
   get_filename_component(name ${protocol} NAME)
   set(xml ${qj_protocols_dir}/${protocol}.xml)
   add_custom_command(

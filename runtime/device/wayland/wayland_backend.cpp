@@ -5,6 +5,7 @@
 
 #include "device/gtk/desktop_dialogs.h"
 #include "device/no_display.h"
+#include "device/posix/close_signals.h"
 #include "device/posix/posix_clock.h"
 #include "device/terminal/terminal_console.h"
 #include "device/wayland/wayland_display.h"
@@ -23,6 +24,7 @@ class WaylandBackend final : public Backend {
   explicit WaylandBackend(std::unique_ptr<WaylandConnection> connection) {
     WaylandDisplayOptions options;
     options.stats = environmentSays("QJ_STATS", "1");
+    options.sharedPixels = !environmentSays("QJ_SHARED_PIXELS", "0");
     // The compositor may have gone since it was found: the run then has no display.
     if (connection) display_ = std::make_unique<WaylandDisplay>(clock_, std::move(connection), options);
   }
@@ -39,12 +41,14 @@ class WaylandBackend final : public Backend {
   std::unique_ptr<WaylandDisplay> display_;
   NoDisplay noDisplay_;
   std::unique_ptr<ConsoleDevice> console_ = makeTerminalConsole();
-  std::unique_ptr<DialogDevice> dialogs_ = makeDesktopDialogs();
+  std::unique_ptr<DialogDevice> dialogs_ = makeDesktopDialogs(closeSignalFd());
 };
 
 bool waylandCanRun() { return WaylandConnection::open() != nullptr; }
 
+// The close signals are caught from the start; the display's waits and the dialogs see them.
 std::unique_ptr<Backend> makeWaylandBackend() {
+  catchCloseSignals();
   return std::make_unique<WaylandBackend>(WaylandConnection::open());
 }
 

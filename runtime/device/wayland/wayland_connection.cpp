@@ -9,6 +9,9 @@
 #include <cstring>
 #include <wayland-client.h>
 
+#include "fractional-scale-v1-client.h"
+#include "presentation-time-client.h"
+#include "viewporter-client.h"
 #include "xdg-shell-client.h"
 
 namespace qj {
@@ -56,6 +59,17 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
   } else if (which == xdg_wm_base_interface.name) {
     self->shell_ = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
     xdg_wm_base_add_listener(self->shell_, &kShellListener, nullptr);
+  } else if (which == wp_presentation_interface.name) {
+    self->presentation_ = static_cast<wp_presentation*>(wl_registry_bind(registry, name, &wp_presentation_interface, 1));
+    static const wp_presentation_listener listener = {.clock_id = [](void* data, wp_presentation*, std::uint32_t id) {
+      static_cast<WaylandConnection*>(data)->presentationClock_ = static_cast<int>(id);
+    }};
+    wp_presentation_add_listener(self->presentation_, &listener, self);
+  } else if (which == wp_viewporter_interface.name) {
+    self->viewporter_ = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+  } else if (which == wp_fractional_scale_manager_v1_interface.name) {
+    self->fractionalScale_ = static_cast<wp_fractional_scale_manager_v1*>(
+        wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
   } else if (which == wl_seat_interface.name && !self->seatName_) {
     self->seatName_ = name;
     self->seatVersion_ = std::min<std::uint32_t>(version, 5);
@@ -103,6 +117,9 @@ WaylandConnection::~WaylandConnection() {
   for (auto& out : outputs_) wl_output_destroy(out->output);
   if (seat_) wl_seat_destroy(seat_);
   if (shell_) xdg_wm_base_destroy(shell_);
+  if (presentation_) wp_presentation_destroy(presentation_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);

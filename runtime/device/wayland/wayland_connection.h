@@ -13,6 +13,9 @@ struct wl_output;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct wp_fractional_scale_manager_v1;
+struct wp_presentation;
+struct wp_viewporter;
 struct xdg_wm_base;
 
 namespace qj {
@@ -47,6 +50,13 @@ class WaylandConnection {
   wl_compositor* compositor() const { return compositor_; }
   std::uint32_t compositorVersion() const { return compositorVersion_; }
   wl_shm* shm() const { return shm_; }
+  // Optional globals: presentation times, surfaces shown at a size of their own, and the
+  // outputs' fractional scale; nullptr when the compositor offers none.
+  wp_presentation* presentation() const { return presentation_; }
+  // The clock of the presentation times (a clock_gettime id; -1 until told).
+  int presentationClock() const { return presentationClock_; }
+  wp_viewporter* viewporter() const { return viewporter_; }
+  wp_fractional_scale_manager_v1* fractionalScale() const { return fractionalScale_; }
   // The seat, bound on the first call: its events come to the listener added then.
   wl_seat* seat();
   const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
@@ -64,6 +74,10 @@ class WaylandConnection {
   std::uint32_t compositorVersion_ = 0;
   wl_shm* shm_ = nullptr;
   xdg_wm_base* shell_ = nullptr;
+  wp_presentation* presentation_ = nullptr;
+  int presentationClock_ = -1;
+  wp_viewporter* viewporter_ = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0, seatVersion_ = 0;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;

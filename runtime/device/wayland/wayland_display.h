@@ -1,6 +1,7 @@
 // The display role on a Wayland compositor: windows and full screens as xdg-shell
-// toplevels showing our finished pixels from shared memory, paced by deadlines in step
-// with the compositor's frame callbacks, the seat's keys (xkbcommon) and pointer.
+// toplevels showing our finished pixels from shared memory (a window's drawn in place),
+// paced by deadlines in step with the compositor's presentation times and frame
+// callbacks, the seat's keys (xkbcommon) and pointer.
 #pragma once
 
 #include <climits>
@@ -14,6 +15,7 @@
 #include "device/common/present_stats.h"
 #include "device/display_device.h"
 #include "device/wayland/key_repeat.h"
+#include "device/wayland/row_set.h"
 #include "device/wayland/seat_input.h"
 #include "device/wayland/text_of_keys.h"
 #include "device/wayland/wayland_connection.h"
@@ -23,10 +25,12 @@ struct libdecor;
 namespace qj {
 
 class ShmBuffer;
+class ShmPixelHome;
 struct WaylandWindow;
 
 struct WaylandDisplayOptions {
   bool stats = false;  // QJ_STATS=1: the presents' figures on standard error at the end
+  bool sharedPixels = true;  // QJ_SHARED_PIXELS=0: every present writes its frame into a buffer
 };
 
 class WaylandDisplay final : public DisplayDevice, private InputEvents {
@@ -40,10 +44,8 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   void setCaption(int id, const std::string& title) override;
   void setWindowBackground(int id, int colour) override;
   void showPixels(int id, const Surface& pixels) override;
-  // The compositor reads a buffer until it releases it, and the program draws into its
-  // surface at any time: the surface lives on the heap and each present writes it once
-  // into a released buffer.
-  std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
+  // A window's surface lives in the compositor's buffers (see ShmPixelHome).
+  std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) override;
   void waitForRetrace(int id) override;
 
   bool windowHasFocus(int id) override;
@@ -73,13 +75,16 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   WaylandWindow* find(int id);
   WaylandWindow* windowOf(const wl_surface* surface);
   const WaylandOutput* firstOutput() const;
-  int refreshHz() const;
+  int refreshHz(const WaylandWindow* w) const;
   int scaleOf(const WaylandWindow& w) const;
-  void bufferSize(const WaylandWindow& w, int scale, int& width, int& height) const;
+  void logicalSize(const WaylandWindow& w, int& width, int& height) const;
+  void bufferSize(const WaylandWindow& w, int scale120, int& width, int& height) const;
   ShmBuffer* freeBuffer(WaylandWindow& w, int width, int height);
-  void commit(WaylandWindow& w, ShmBuffer& b, int scale);
+  void commit(WaylandWindow& w, ShmBuffer& b, int scale120, const std::vector<RowBand>& damage);
   void showBlack(WaylandWindow& w);
   bool present(WaylandWindow& w, const Surface& pixels);
+  bool presentInPlace(WaylandWindow& w, ShmPixelHome& home);
+  ShmBuffer* spareAfterCommit(ShmPixelHome& home);
   void noteLost();
   void endIfLost();
 
@@ -105,6 +110,7 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
   int pointerX_ = -1, pointerY_ = -1;
   std::unique_ptr<PresentStats> stats_;
   bool lostNoted_ = false;  // the compositor went and the windows were told
+  bool sharedPixelsOn_;
 };
 
 }  // namespace qj

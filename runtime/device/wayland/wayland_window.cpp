@@ -6,6 +6,8 @@
 #include <wayland-client.h>
 
 #include "device/application_id.h"
+#include "fractional-scale-v1-client.h"
+#include "viewporter-client.h"
 
 namespace qj {
 
@@ -16,6 +18,7 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
       height(request.height),
       fullScreen(request.fullScreen),
       sizable(!request.fullScreen && request.style.sizable),
+      presentation(clock),
       events_(events),
       clock_(clock) {
   surface = wl_compositor_create_surface(compositor);
@@ -49,7 +52,10 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
 
 WaylandWindow::~WaylandWindow() {
   if (frameCallback) wl_callback_destroy(frameCallback);
+  for (auto& home : homes) home->detach();  // a surface living in one keeps its memory
   buffers.clear();
+  if (fractionalScale) wp_fractional_scale_v1_destroy(fractionalScale);
+  if (viewport) wp_viewport_destroy(viewport);
   if (frame) libdecor_frame_unref(frame);
   if (surface) wl_surface_destroy(surface);
 }
@@ -59,6 +65,34 @@ void WaylandWindow::setTitle(const std::string& text) {
   if (text == title_ && !text.empty()) return;
   title_ = text;
   libdecor_frame_set_title(frame, text.c_str());
+}
+
+void WaylandWindow::useFractionalScale(wp_viewporter* viewporter, wp_fractional_scale_manager_v1* manager) {
+  if (!viewporter || !manager || viewport) return;
+  viewport = wp_viewporter_get_viewport(viewporter, surface);
+  fractionalScale = wp_fractional_scale_manager_v1_get_fractional_scale(manager, surface);
+  static const wp_fractional_scale_v1_listener listener = {.preferred_scale = &WaylandWindow::preferredScale};
+  wp_fractional_scale_v1_add_listener(fractionalScale, &listener, this);
+}
+
+void WaylandWindow::showAtLogicalSize(int logicalWidth, int logicalHeight) {
+  wl_surface_set_buffer_scale(surface, 1);
+  if (logicalWidth == destinationWidth_ && logicalHeight == destinationHeight_) return;
+  wp_viewport_set_destination(viewport, logicalWidth, logicalHeight);
+  destinationWidth_ = logicalWidth;
+  destinationHeight_ = logicalHeight;
+}
+
+void WaylandWindow::showAtBufferScale(int scale) {
+  wl_surface_set_buffer_scale(surface, scale);
+  if (viewport && destinationWidth_ != -1) {
+    wp_viewport_set_destination(viewport, -1, -1);
+    destinationWidth_ = destinationHeight_ = -1;
+  }
+}
+
+void WaylandWindow::preferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120) {
+  static_cast<WaylandWindow*>(data)->preferredScale120 = static_cast<int>(scale120);
 }
 
 void WaylandWindow::askForFrame() {

@@ -1,7 +1,8 @@
 // One toplevel of the Wayland display: its surface in a frame of libdecor's (which draws
 // a title bar and a close box where the compositor draws none), the size the compositor
-// gave it, the outputs it is on (for their scale), its buffers and the frame callback of
-// its last present. The compositor's events about it land here.
+// gave it, the outputs it is on (for their scale) or the fractional scale it was told, its
+// buffers and the homes of the surfaces drawn in place, the frame callback of its last
+// present and its frames' presentation times. The compositor's events about it land here.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include "device/common/frame_scaler.h"
 #include "device/display_device.h"
 #include "device/wayland/shm_buffers.h"
+#include "device/wayland/presentation_times.h"
+#include "device/wayland/shm_pixel_home.h"
 
 struct libdecor;
 struct libdecor_configuration;
@@ -23,6 +26,10 @@ struct wl_callback;
 struct wl_compositor;
 struct wl_output;
 struct wl_surface;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
+struct wp_viewporter;
 
 namespace qj {
 
@@ -36,6 +43,13 @@ struct WaylandWindow {
   ~WaylandWindow();
 
   void setTitle(const std::string& text);
+  // Where the compositor offers both, the surface is told its fractional scale and shown
+  // through a viewport: its buffers are then of the device's size at that scale.
+  void useFractionalScale(wp_viewporter* viewporter, wp_fractional_scale_manager_v1* manager);
+  // Shows a buffer of the device's size at the fractional scale as the logical size.
+  void showAtLogicalSize(int logicalWidth, int logicalHeight);
+  // The buffer scale instead (integer output scales).
+  void showAtBufferScale(int scale);
   // A frame callback with the next commit, unless one is on its way.
   void askForFrame();
   // True when the compositor's frame callbacks have come at the period lately.
@@ -53,11 +67,19 @@ struct WaylandWindow {
   int background = 0;  // shown beyond a window's picture when it is made larger
   bool lost = false;  // the compositor has gone: nothing more is shown
   std::vector<wl_output*> outputs;
-  ShmBufferRing buffers;
+  wp_viewport* viewport = nullptr;
+  wp_fractional_scale_v1* fractionalScale = nullptr;
+  int preferredScale120 = 0;  // the compositor's fractional scale for the surface; 0: not told
+  ShmBufferRing buffers;  // for frames written by our scaler
+  // The homes of surfaces the program draws in place (sharedPixels), and what the surface
+  // showed last: one of them or the ring (for a home's damage against it).
+  std::vector<std::shared_ptr<ShmPixelHome>> homes;
+  const void* shownBy = nullptr;
   FrameScaler scaler;
   wl_callback* frameCallback = nullptr;  // asked with the last commit, not yet done
   std::uint64_t lastDone = 0, doneBefore = 0;  // when the last two frame callbacks came
   DeadlinePacer pacer;
+  PresentationTimes presentation;
 
  private:
   static void surfaceEnter(void* data, wl_surface*, wl_output* output);
@@ -66,10 +88,12 @@ struct WaylandWindow {
   static void frameClose(libdecor_frame* frame, void* data);
   static void frameCommit(libdecor_frame* frame, void* data);
   static void frameDone(void* data, wl_callback* callback, std::uint32_t);
+  static void preferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120);
 
   std::deque<WindowEvent>& events_;
   ClockDevice& clock_;
   std::string title_;
+  int destinationWidth_ = -1, destinationHeight_ = -1;  // the viewport's, -1: none
 };
 
 }  // namespace qj
