@@ -28,11 +28,12 @@ bool presentShared(SdlWindow& w, const Surface& pixels) {
   return false;
 }
 
-// A window's frames go to its shared images when it has them, so SDL's window surface
-// (a second picture of the window's size) is made only for a full screen or a frame
-// that needs it.
+// The X server paints the new window black itself: a window's frames go to its shared
+// images when it has them, so SDL's window surface (a second picture of the window's size)
+// is made only for a full screen or a frame that needs it, and a full screen's is painted
+// by its first frame, not filled and sent once more before it.
 void paintBlack(SdlWindow& w) {
-  if (!w.fullScreen && paintXWindowBlack(w.window)) return;
+  if (paintXWindowBlack(w.window)) return;
   if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
     SDL_FillRect(surface, nullptr, 0);
     SDL_UpdateWindowSurface(w.window);
