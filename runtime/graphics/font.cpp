@@ -78,9 +78,14 @@ const Font& Font::standard() {
   return *font;
 }
 
+void Font::render(unsigned char c) const {
+  if (source_) glyphs_[c] = source_->render(c);
+  rendered_.set(c);
+}
+
 int Font::widthOf(const std::string& text) const {
   std::int64_t w = 0;
-  for (unsigned char c : text) w += glyphs_[c].advance;
+  for (unsigned char c : text) w += glyph(c).advance;
   return static_cast<int>(std::min<std::int64_t>(w, INT32_MAX));
 }
 
@@ -92,7 +97,7 @@ std::int64_t Font::draw(Surface& target, std::int64_t x, std::int64_t y, const s
   const std::uint32_t ink = target.pixelOf(front);
   std::int64_t pen = x;
   for (unsigned char c : text) {
-    const Glyph& g = glyphs_[c];
+    const Glyph& g = glyph(c);
     const std::int64_t gx = pen + g.left, gy = y + g.top;
     pen += g.advance;
     if (gx >= target.width || gy >= target.height || gx + g.width <= 0 || gy + g.rows <= 0)
