@@ -7,7 +7,6 @@
 #include "device/sdl/sdl_video.h"
 #include "device/sdl/sdl_x11.h"
 #include "device/x11/x_display_loss.h"
-#include "device/x11/x_window_background.h"
 #include "device/x11/x_window_watch.h"
 
 namespace qj {
@@ -83,8 +82,7 @@ void SdlDisplay::setWindowBackground(int id, int colour) {
   if (it == windows_.end() || it->second.fullScreen) return;
   it->second.background = colour;
   it->second.barsPaintedOn = nullptr;
-  const XWindowOfSdl x = xWindowOfSdl(it->second.window);
-  setXWindowBackground(x.display, x.window, colour);
+  setSdlWindowBackground(it->second, colour);
 }
 
 void SdlDisplay::setCaption(int id, const std::string& title) {
@@ -126,6 +124,7 @@ bool SdlDisplay::windowHasFocus(int id) {
 bool SdlDisplay::windowPosition(int id, int& x, int& y) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return false;
+  finishShowing(it->second);  // placed by the window manager as it maps it
   SDL_GetWindowPosition(it->second.window, &x, &y);
   return true;
 }
