@@ -55,7 +55,9 @@ bool SdlDisplay::openWindow(int id, const WindowRequest& request) {
   closeWindow(id);
   SdlWindow w;
   if (!openSdlWindow(request, w)) return false;
-  if (request.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+  // The pointer leaves a full screen with its first picture: making the blank cursor takes
+  // the server's time that the picture should have first.
+  w.cursorToHide = request.fullScreen;
   windows_[id] = std::move(w);
   return true;
 }
@@ -102,6 +104,10 @@ void SdlDisplay::showPixels(int id, const Surface& pixels) {
   const std::uint64_t start = clock_.nowMicros();
   if (presentToWindow(it->second, pixels) && stats_)
     stats_->notePresent(start, clock_.nowMicros());
+  if (it->second.cursorToHide) {
+    it->second.cursorToHide = false;
+    SDL_ShowCursor(SDL_DISABLE);
+  }
 }
 
 // There is no retrace to wait for in a window system's shared image: presents that ask
@@ -156,6 +162,7 @@ bool SdlDisplay::mousePosition(int id, int& x, int& y) {
 }
 
 void SdlDisplay::setCursorShown(bool shown) {
+  for (auto& [id, w] : windows_) w.cursorToHide = false;  // the program's word is the last
   if (startSdlVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 

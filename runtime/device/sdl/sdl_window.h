@@ -31,6 +31,7 @@ struct SdlWindow {
   // background to give the X server then.
   bool showPending = false;
   int pendingBackground = -1;
+  bool cursorToHide = false;  // a full screen hides the pointer once its first picture is shown
   // The window surface the bars were painted on and where the picture stands in it.
   SDL_Surface* barsPaintedOn = nullptr;
   PictureRect picture;
