@@ -68,12 +68,14 @@ TEST(FrameBlocks, ANewSurfaceHoldsNoMemoryUntilDrawnOn) {
 // never takes it.
 namespace {
 
-class BufferHome final : public qj::PixelHome {
- public:
-  explicit BufferHome(std::size_t size) : PixelHome(buffer_.data(), size) {}
+// The bytes come first, as a base, so that they exist when the home is given them.
+struct HomeBytes {
+  alignas(4096) std::array<std::uint8_t, 64 * 48 * 4> buffer{};
+};
 
- private:
-  alignas(4096) std::array<std::uint8_t, 64 * 48 * 4> buffer_{};
+class BufferHome final : private HomeBytes, public qj::PixelHome {
+ public:
+  explicit BufferHome(std::size_t size) : HomeBytes(), PixelHome(buffer.data(), size) {}
 };
 
 }  // namespace
