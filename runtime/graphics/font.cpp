@@ -44,9 +44,9 @@ void drawGlyph(Surface& s, const Glyph& g, std::int64_t gx, std::int64_t gy, int
 }  // namespace
 
 std::unique_ptr<Font> Font::load(const std::string& family, int pixelSize, bool bold,
-                                 bool smooth) {
+                                 bool smooth, const char* knownFile) {
   if (pixelSize < 1 || pixelSize > 2000) return nullptr;
-  std::unique_ptr<Font> font = loadFace(family, pixelSize, bold, smooth);
+  std::unique_ptr<Font> font = loadFace(family, pixelSize, bold, smooth, knownFile);
   if (font && loadObserver()) loadObserver()(FontRequest{family, pixelSize, bold, smooth}, *font);
   return font;
 }
@@ -66,8 +66,12 @@ std::function<void(const FontRequest&, const Font&)>& Font::loadObserver() {
 const Font& Font::standard() {
   static const std::unique_ptr<Font> font = [] {
     constexpr const char* kStandardFamily = "Liberation Sans";
+    // Where the fonts package the programs depend on (fonts-liberation2) puts that face:
+    // opened from there, the first text waits for no fontconfig set-up, which reads
+    // dozens of configuration files. Without the file, fontconfig finds the family.
+    constexpr const char* kStandardFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     constexpr int kStandardPixels = 13;
-    auto f = load(kStandardFamily, kStandardPixels, false, false);
+    auto f = load(kStandardFamily, kStandardPixels, false, false, kStandardFile);
     if (!f) {
       std::fprintf(stderr, "quickjolt: no font found for \"%s\"; texts stay empty\n",
                    kStandardFamily);

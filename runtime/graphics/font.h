@@ -43,9 +43,11 @@ class Font {
   Font() = default;  // no glyphs: texts are empty
   // The face that matches `family`, `pixelSize` pixels high; nullptr when nothing can be
   // loaded. Where faces come from depends on the build: the system's fonts (fontconfig
-  // and FreeType), or the glyphs rendered ahead of time into a web build.
+  // and FreeType), or the glyphs rendered ahead of time into a web build. A face file
+  // known to hold the family (`knownFile`) is opened straight, where it is there, without
+  // asking fontconfig.
   static std::unique_ptr<Font> load(const std::string& family, int pixelSize, bool bold,
-                                    bool smooth);
+                                    bool smooth, const char* knownFile = nullptr);
   static std::unique_ptr<Font> fromGlyphs(int height, const std::array<Glyph, 256>& glyphs);
   // Told of every face loaded (the tool that renders a web build's glyphs listens).
   static std::function<void(const FontRequest&, const Font&)>& loadObserver();
@@ -66,7 +68,7 @@ class Font {
 
  private:
   static std::unique_ptr<Font> loadFace(const std::string& family, int pixelSize, bool bold,
-                                        bool smooth);
+                                        bool smooth, const char* knownFile);
   // A face whose glyphs `source` renders when first asked for.
   Font(int height, std::shared_ptr<GlyphSource> source)
       : height_(height), rendered_(), source_(std::move(source)) {}

@@ -95,14 +95,17 @@ class FreeTypeGlyphs final : public GlyphSource {
 }  // namespace
 
 std::unique_ptr<Font> Font::loadFace(const std::string& family, int pixelSize, bool bold,
-                                     bool smooth) {
+                                     bool smooth, const char* knownFile) {
   FT_Library lib = freetype();
-  std::string file;
-  int index = 0;
-  if (!lib || !matchFace(family, bold, file, index))
-    return nullptr;
+  if (!lib) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, file.c_str(), index, &face) != 0) return nullptr;
+  if (!knownFile || FT_New_Face(lib, knownFile, 0, &face) != 0) {
+    face = nullptr;
+    std::string file;
+    int index = 0;
+    if (!matchFace(family, bold, file, index) || FT_New_Face(lib, file.c_str(), index, &face) != 0)
+      return nullptr;
+  }
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
     FT_Done_Face(face);
     return nullptr;
