@@ -1,14 +1,16 @@
 #include "core/aligned_bytes.h"
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace qj {
 
 namespace {
-
-constexpr std::align_val_t kFrameAlignment{kFramePageAlignment};
 
 // The blocks given back and not yet taken again.
 class KeptBlocks {
@@ -53,13 +55,17 @@ KeptBlocks& keptBlocks() {
 
 }  // namespace
 
+// Frame blocks are mapped from the system, which hands out zeroed pages and counts none
+// of them until they are written; a kept block was written, and is zeroed when taken again.
 void* takeFrameBlock(std::size_t bytes) {
-  if (void* block = keptBlocks().take(bytes)) return block;
-  return ::operator new(bytes, kFrameAlignment);
+  if (void* block = keptBlocks().take(bytes)) return std::memset(block, 0, bytes);
+  void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return block;
 }
 
 void giveBackFrameBlock(void* block, std::size_t bytes) {
-  if (!keptBlocks().keep(block, bytes)) ::operator delete(block, kFrameAlignment);
+  if (!keptBlocks().keep(block, bytes)) ::munmap(block, bytes);
 }
 
 }  // namespace qj

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -26,12 +27,19 @@ inline constexpr std::size_t kFrameSizedBytes = 128 * 1024;
 // an image every frame would otherwise have the system map, zero and unmap its pages every
 // frame, as the C library hands page-aligned blocks of this size back to it at once.
 inline constexpr std::size_t kKeptFrameBytes = 32 << 20;
+// A zeroed block of `bytes`, on a page.
 void* takeFrameBlock(std::size_t bytes);
 void giveBackFrameBlock(void* block, std::size_t bytes);
 
 // An allocator may be given a PixelHome: storage of exactly the home's size is then made
 // in it. The home goes along when storage is moved, never when it is copied (a copy of a
 // surface lives on the heap).
+//
+// Storage always comes zeroed (fresh pages from the system, or written over when reused),
+// so value-initialising it writes nothing: a black surface's pages are not touched until
+// something draws on them, and one never drawn on holds no memory. (Growing a vector
+// within the capacity it has therefore keeps what those bytes held: pixel storage is
+// sized once.)
 template <class T>
 struct AlignedAllocator {
   using value_type = T;
@@ -53,7 +61,9 @@ struct AlignedAllocator {
     if (home)
       if (std::uint8_t* inHome = home->occupy(bytes)) return reinterpret_cast<T*>(inHome);
     if (bytes >= kFrameSizedBytes) return static_cast<T*>(takeFrameBlock(bytes));
-    return static_cast<T*>(::operator new(bytes, alignmentFor(bytes)));
+    void* block = ::operator new(bytes, alignmentFor(bytes));
+    std::memset(block, 0, bytes);
+    return static_cast<T*>(block);
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
@@ -62,6 +72,16 @@ struct AlignedAllocator {
     ::operator delete(p, alignmentFor(bytes));
   }
   AlignedAllocator select_on_container_copy_construction() const { return AlignedAllocator(); }
+
+  // The storage is zero already: value-initialised elements are left as they are.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 
   template <class U>
   bool operator==(const AlignedAllocator<U>& other) const { return home == other.home; }

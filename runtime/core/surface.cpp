@@ -17,7 +17,7 @@ Surface Surface::make(int width, int height, PixelFormat format, int rowPadding,
   // always naturally aligned: padding is rounded up to a multiple of four bytes.
   s.pitch = width * s.bytesPerPixel() + (rowPadding + 3) / 4 * 4;
   if (home) s.storage = AlignedBytes(AlignedAllocator<std::uint8_t>(std::move(home)));
-  s.storage.assign(static_cast<std::size_t>(s.pitch) * height, 0);
+  s.storage.resize(static_cast<std::size_t>(s.pitch) * height);  // zeroed: black
   return s;
 }
 

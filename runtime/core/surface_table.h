@@ -22,6 +22,9 @@ struct SurfaceEntry {
   // writes the pixels, or hands out their address, bumps it.
   std::uint32_t version = 0;
   KeyRunsCache keyRuns;  // for keyed copies from this surface
+  // A client area whose pixels are not written yet (see window_hooks.h): the pixel every
+  // one of them stands for.
+  std::uint32_t unpaintedPixel = 0;
 };
 
 class SurfaceTable {

@@ -42,7 +42,7 @@ int BeginDrawing(Target target) {
   d.kind = h.kind;
   d.number = h.number;
   ++entry->version;
-  if (h.kind == HandleKind::Window) takeScreenIntoClient(*entry);
+  if (h.kind == HandleKind::Window) bringClientUpToDate(*entry);
   // The target's handle doubles as its device context.
   return static_cast<int>(encodeHandle(h.kind, h.number));
 }

@@ -44,9 +44,9 @@ void drawGlyph(Surface& s, const Glyph& g, std::int64_t gx, std::int64_t gy, int
 }  // namespace
 
 std::unique_ptr<Font> Font::load(const std::string& family, int pixelSize, bool bold,
-                                 bool smooth) {
+                                 bool smooth, const char* knownFile) {
   if (pixelSize < 1 || pixelSize > 2000) return nullptr;
-  std::unique_ptr<Font> font = loadFace(family, pixelSize, bold, smooth);
+  std::unique_ptr<Font> font = loadFace(family, pixelSize, bold, smooth, knownFile);
   if (font && loadObserver()) loadObserver()(FontRequest{family, pixelSize, bold, smooth}, *font);
   return font;
 }
@@ -66,8 +66,12 @@ std::function<void(const FontRequest&, const Font&)>& Font::loadObserver() {
 const Font& Font::standard() {
   static const std::unique_ptr<Font> font = [] {
     constexpr const char* kStandardFamily = "Liberation Sans";
+    // Where the fonts package the programs depend on (fonts-liberation2) puts that face:
+    // opened from there, the first text waits for no fontconfig set-up, which reads
+    // dozens of configuration files. Without the file, fontconfig finds the family.
+    constexpr const char* kStandardFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     constexpr int kStandardPixels = 13;
-    auto f = load(kStandardFamily, kStandardPixels, false, false);
+    auto f = load(kStandardFamily, kStandardPixels, false, false, kStandardFile);
     if (!f) {
       std::fprintf(stderr, "quickjolt: no font found for \"%s\"; texts stay empty\n",
                    kStandardFamily);
@@ -78,9 +82,14 @@ const Font& Font::standard() {
   return *font;
 }
 
+void Font::render(unsigned char c) const {
+  if (source_) glyphs_[c] = source_->render(c);
+  rendered_.set(c);
+}
+
 int Font::widthOf(const std::string& text) const {
   std::int64_t w = 0;
-  for (unsigned char c : text) w += glyphs_[c].advance;
+  for (unsigned char c : text) w += glyph(c).advance;
   return static_cast<int>(std::min<std::int64_t>(w, INT32_MAX));
 }
 
@@ -92,7 +101,7 @@ std::int64_t Font::draw(Surface& target, std::int64_t x, std::int64_t y, const s
   const std::uint32_t ink = target.pixelOf(front);
   std::int64_t pen = x;
   for (unsigned char c : text) {
-    const Glyph& g = glyphs_[c];
+    const Glyph& g = glyph(c);
     const std::int64_t gx = pen + g.left, gy = y + g.top;
     pen += g.advance;
     if (gx >= target.width || gy >= target.height || gx + g.width <= 0 || gy + g.rows <= 0)

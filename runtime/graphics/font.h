@@ -1,13 +1,15 @@
 // Faces found with fontconfig and rendered with FreeType into a glyph cache of the 256
-// Latin-1 characters. The default face is rendered without antialiasing, so every pixel
-// it sets is exactly the front colour.
+// Latin-1 characters, each glyph the first time it is measured or drawn. The default face
+// is rendered without antialiasing, so every pixel it sets is exactly the front colour.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/surface.h"
@@ -29,13 +31,23 @@ struct FontRequest {
   bool smooth = false;
 };
 
+// Where the glyphs of a face come from, one at a time (a face file kept open).
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  virtual Glyph render(unsigned char c) = 0;
+};
+
 class Font {
  public:
+  Font() = default;  // no glyphs: texts are empty
   // The face that matches `family`, `pixelSize` pixels high; nullptr when nothing can be
   // loaded. Where faces come from depends on the build: the system's fonts (fontconfig
-  // and FreeType), or the glyphs rendered ahead of time into a web build.
+  // and FreeType), or the glyphs rendered ahead of time into a web build. A face file
+  // known to hold the family (`knownFile`) is opened straight, where it is there, without
+  // asking fontconfig.
   static std::unique_ptr<Font> load(const std::string& family, int pixelSize, bool bold,
-                                    bool smooth);
+                                    bool smooth, const char* knownFile = nullptr);
   static std::unique_ptr<Font> fromGlyphs(int height, const std::array<Glyph, 256>& glyphs);
   // Told of every face loaded (the tool that renders a web build's glyphs listens).
   static std::function<void(const FontRequest&, const Font&)>& loadObserver();
@@ -44,7 +56,10 @@ class Font {
 
   int height() const { return height_; }  // the text cell's height
   int widthOf(const std::string& text) const;
-  const Glyph& glyph(unsigned char c) const { return glyphs_[c]; }
+  const Glyph& glyph(unsigned char c) const {
+    if (!rendered_[c]) render(c);
+    return glyphs_[c];
+  }
 
   // Draws text with its cell's top-left at (x, y); fills the cell with `back` unless
   // `transparent`; returns the x after the text.
@@ -53,9 +68,17 @@ class Font {
 
  private:
   static std::unique_ptr<Font> loadFace(const std::string& family, int pixelSize, bool bold,
-                                        bool smooth);
+                                        bool smooth, const char* knownFile);
+  // A face whose glyphs `source` renders when first asked for.
+  Font(int height, std::shared_ptr<GlyphSource> source)
+      : height_(height), rendered_(), source_(std::move(source)) {}
+  void render(unsigned char c) const;
+
   int height_ = 0;
-  std::array<Glyph, 256> glyphs_;
+  // The glyph cache: a copy of a face shares its source, and each renders into its own.
+  mutable std::array<Glyph, 256> glyphs_;
+  mutable std::bitset<256> rendered_ = std::bitset<256>().set();
+  std::shared_ptr<GlyphSource> source_;
 };
 
 }  // namespace qj

@@ -60,7 +60,7 @@ void presentInWindow(Screen& screen) {
     display().showPixels(screen.hostWindow, pixels);
     return;
   }
-  window->flags &= ~kClientBehindScreen;
+  bringClientUpToDate(*window);
   copySurface(client, pixels, screen.offsetX, screen.offsetY, false, 0);
   paintWindow(screen.hostWindow);
 }

@@ -3,6 +3,7 @@
 #include "device/device.h"
 #include "graphics/graphics_state.h"
 #include "graphics/pixels/image_copies.h"
+#include "graphics/pixels/raster.h"
 
 namespace qj {
 
@@ -16,15 +17,20 @@ void paintWindow(int window) {
   if (painter) {
     painter(window);
   } else if (SurfaceEntry* client = surfaces().find(HandleKind::Window, window)) {
+    bringClientUpToDate(*client);
     display().showPixels(window, client->pixels);
   }
 }
 
-void takeScreenIntoClient(SurfaceEntry& client) {
-  if (!(client.flags & kClientBehindScreen)) return;
-  client.flags &= ~kClientBehindScreen;
+void bringClientUpToDate(SurfaceEntry& client) {
+  const bool unpainted = client.flags & kClientUnpainted;
+  const bool behind = client.flags & kClientBehindScreen;
+  client.flags &= ~(kClientUnpainted | kClientBehindScreen);
   Screen& screen = graphics().screen;
-  if (!screen.open || screen.fullScreen) return;
+  // A screen the client lags behind covers all of it: the copy paints every pixel.
+  const bool screenOver = behind && screen.open && !screen.fullScreen;
+  if (unpainted && !screenOver) fillSurface(client.pixels, client.unpaintedPixel);
+  if (!screenOver) return;
   const Surface& back = screen.back();
   copyRect(client.pixels, screen.offsetX, screen.offsetY, back, 0, 0, back.width, back.height);
 }

@@ -6,6 +6,7 @@
 #include "core/runtime_state.h"
 #include "device/device.h"
 #include "graphics/graphics_state.h"
+#include "graphics/window_hooks.h"
 #include "graphics/pixels/image_copies.h"
 #include "quickjolt/quickjolt.h"
 
@@ -50,9 +51,11 @@ int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, in
   if (Screen& screen = graphics().screen; screen.open && screen.clearPending) screen.writePendingClear();
   SurfaceEntry* to = runtime().surfaces().find(dest);
   if (!to) return 0;
+  if (decodeHandle(dest).kind == HandleKind::Window) bringClientUpToDate(*to);
   if (source == kDesktop) return copyFromDesktop(to->pixels, x, y, width, height, sx, sy);
   SurfaceEntry* from = runtime().surfaces().find(source);
   if (!from) return 0;
+  if (decodeHandle(source).kind == HandleKind::Window) bringClientUpToDate(*from);
   if (from == to) {  // onto itself: from the pixels as they were
     const Surface before = from->pixels;
     copyRect(to->pixels, x, y, before, sx, sy, width, height);

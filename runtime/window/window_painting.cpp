@@ -29,7 +29,7 @@ void showWindow(int window) {
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
   AppWindow* w = windows().find(window);
   if (!client || !w || !hasDevices()) return;
-  takeScreenIntoClient(*client);
+  bringClientUpToDate(*client);
   if (!(client->flags & kClientHasViews)) {
     display().showPixels(window, client->pixels);
     return;

@@ -52,7 +52,10 @@ Handle OpenAppWindow(int window, int x, int y, int width, int height, const std:
   setWindowPainter(&showWindow);
   SurfaceEntry* area = runtime().surfaces().create(HandleKind::Window, number);
   area->pixels = std::move(client);
-  fillSurface(area->pixels, area->pixels.pixelOf(w->background));
+  // Painted when something first reads or shows the pixels: a screen over the whole
+  // client area may mean they are never needed, and then never take memory.
+  area->unpaintedPixel = area->pixels.pixelOf(w->background);
+  area->flags |= kClientUnpainted;
   display().setWindowBackground(number, w->background);
   return encodeHandle(HandleKind::Window, number);
 }
@@ -80,7 +83,7 @@ void SetWindowBackground(int window, int colour) {
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
   if (!w || !client) return;
   w->background = colour == -1 ? kDefaultWindowBackground : colour & 0xFFFFFF;
-  client->flags &= ~kClientBehindScreen;
+  client->flags &= ~(kClientBehindScreen | kClientUnpainted);
   fillSurface(client->pixels, client->pixels.pixelOf(w->background));
   display().setWindowBackground(window, w->background);
   showWindow(window);

@@ -7,7 +7,6 @@
 #include "device/sdl/sdl_video.h"
 #include "device/sdl/sdl_x11.h"
 #include "device/x11/x_display_loss.h"
-#include "device/x11/x_window_background.h"
 #include "device/x11/x_window_watch.h"
 
 namespace qj {
@@ -56,7 +55,9 @@ bool SdlDisplay::openWindow(int id, const WindowRequest& request) {
   closeWindow(id);
   SdlWindow w;
   if (!openSdlWindow(request, w)) return false;
-  if (request.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+  // The pointer leaves a full screen with its first picture: making the blank cursor takes
+  // the server's time that the picture should have first.
+  w.cursorToHide = request.fullScreen;
   windows_[id] = std::move(w);
   return true;
 }
@@ -83,8 +84,7 @@ void SdlDisplay::setWindowBackground(int id, int colour) {
   if (it == windows_.end() || it->second.fullScreen) return;
   it->second.background = colour;
   it->second.barsPaintedOn = nullptr;
-  const XWindowOfSdl x = xWindowOfSdl(it->second.window);
-  setXWindowBackground(x.display, x.window, colour);
+  setSdlWindowBackground(it->second, colour);
 }
 
 void SdlDisplay::setCaption(int id, const std::string& title) {
@@ -104,6 +104,10 @@ void SdlDisplay::showPixels(int id, const Surface& pixels) {
   const std::uint64_t start = clock_.nowMicros();
   if (presentToWindow(it->second, pixels) && stats_)
     stats_->notePresent(start, clock_.nowMicros());
+  if (it->second.cursorToHide) {
+    it->second.cursorToHide = false;
+    SDL_ShowCursor(SDL_DISABLE);
+  }
 }
 
 // There is no retrace to wait for in a window system's shared image: presents that ask
@@ -126,6 +130,7 @@ bool SdlDisplay::windowHasFocus(int id) {
 bool SdlDisplay::windowPosition(int id, int& x, int& y) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return false;
+  finishShowing(it->second);  // placed by the window manager as it maps it
   SDL_GetWindowPosition(it->second.window, &x, &y);
   return true;
 }
@@ -157,6 +162,7 @@ bool SdlDisplay::mousePosition(int id, int& x, int& y) {
 }
 
 void SdlDisplay::setCursorShown(bool shown) {
+  for (auto& [id, w] : windows_) w.cursorToHide = false;  // the program's word is the last
   if (startSdlVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -1,6 +1,5 @@
 #include "device/sdl/sdl_video.h"
 
-#include <X11/Xlib.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "device/application_id.h"
 #include "device/no_display.h"
 #include "device/x11/x_display_loss.h"
+#include "device/x11/x_server_probe.h"
 
 namespace qj {
 
@@ -33,14 +33,6 @@ bool waylandSocketThere() {
   return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-bool xServerAnswers() {
-  if (!hasText(std::getenv("DISPLAY"))) return false;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
-}
-
 // Bits per pixel as the display reports them: 15, 16, 24 (three bytes a pixel) or 32.
 int depthOf(Uint32 format) {
   const int bits = SDL_BITSPERPIXEL(format);
@@ -50,7 +42,7 @@ int depthOf(Uint32 format) {
 
 }  // namespace
 
-bool sdlCanRun() { return hasText(std::getenv("SDL_VIDEODRIVER")) || xServerAnswers() || waylandSocketThere(); }
+bool sdlCanRun() { return hasText(std::getenv("SDL_VIDEODRIVER")) || xServerAnswers(std::getenv("DISPLAY")) || waylandSocketThere(); }
 
 bool startSdlVideo() {
   if (videoUp) return true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "device/sdl/sdl_x11.h"
+#include "device/x11/x_window_background.h"
 #include "device/x11/x_window_hints.h"
 
 namespace qj {
@@ -28,11 +29,12 @@ bool presentShared(SdlWindow& w, const Surface& pixels) {
   return false;
 }
 
-// A window's frames go to its shared images when it has them, so SDL's window surface
-// (a second picture of the window's size) is made only for a full screen or a frame
-// that needs it.
+// The X server paints the new window black itself: a window's frames go to its shared
+// images when it has them, so SDL's window surface (a second picture of the window's size)
+// is made only for a full screen or a frame that needs it, and a full screen's is painted
+// by its first frame, not filled and sent once more before it.
 void paintBlack(SdlWindow& w) {
-  if (!w.fullScreen && paintXWindowBlack(w.window)) return;
+  if (paintXWindowBlack(w.window)) return;
   if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
     SDL_FillRect(surface, nullptr, 0);
     SDL_UpdateWindowSurface(w.window);
@@ -64,10 +66,37 @@ bool openSdlWindow(const WindowRequest& request, SdlWindow& w) {
   w.xWindow = xw.window;
   if (framed) {
     offerFrameFunctions(xw.display, xw.window, request.style);
+    if (xw.display) {
+      mapXWindowBlack(xw.display, xw.window);
+      w.showPending = true;
+      return true;
+    }
     SDL_ShowWindow(w.window);
   }
   paintBlack(w);
   return true;
+}
+
+// SDL's show returns at once for a window the window manager has mapped already, and
+// otherwise waits for it as it would have at the open.
+void finishShowing(SdlWindow& w) {
+  if (!w.showPending) return;
+  w.showPending = false;
+  SDL_ShowWindow(w.window);
+  if (w.pendingBackground >= 0) {
+    const XWindowOfSdl x = xWindowOfSdl(w.window);
+    setXWindowBackground(x.display, x.window, w.pendingBackground);
+  }
+}
+
+// Until the window is shown the server keeps the black it maps it with.
+void setSdlWindowBackground(SdlWindow& w, int colour) {
+  if (w.showPending) {
+    w.pendingBackground = colour;
+    return;
+  }
+  const XWindowOfSdl x = xWindowOfSdl(w.window);
+  setXWindowBackground(x.display, x.window, colour);
 }
 
 void destroySdlWindow(SdlWindow& w) {
@@ -97,6 +126,7 @@ std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height
 }
 
 bool presentToWindow(SdlWindow& w, const Surface& pixels) {
+  finishShowing(w);
   if (presentShared(w, pixels)) return true;
   w.shownShared = nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(w.window);

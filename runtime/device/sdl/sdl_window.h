@@ -27,6 +27,11 @@ struct SdlWindow {
   bool focused = true;
   bool lost = false;   // destroyed from outside: nothing more is shown in it
   bool shown = false;  // the window surface holds a picture
+  // Mapped by us and not yet waited for (SDL is told at the first picture), and the
+  // background to give the X server then.
+  bool showPending = false;
+  int pendingBackground = -1;
+  bool cursorToHide = false;  // a full screen hides the pointer once its first picture is shown
   // The window surface the bars were painted on and where the picture stands in it.
   SDL_Surface* barsPaintedOn = nullptr;
   PictureRect picture;
@@ -39,8 +44,14 @@ struct SdlWindow {
 };
 
 // Opens the window `request` asks for, black until its first frame; false (told on
-// standard error) when SDL cannot.
+// standard error) when SDL cannot. A framed window is asked to be mapped and not waited
+// for: the window manager maps it while the program prepares its first frame.
 bool openSdlWindow(const WindowRequest& request, SdlWindow& w);
+// Waits for a window opened by openSdlWindow to be mapped, once (before its first
+// picture, or whatever needs it on the screen).
+void finishShowing(SdlWindow& w);
+// The window's background as the X server paints it (given once it is shown).
+void setSdlWindowBackground(SdlWindow& w, int colour);
 void destroySdlWindow(SdlWindow& w);
 // The server lets go of the window's shared images; surfaces living in them keep their
 // memory (as ordinary memory from now on).

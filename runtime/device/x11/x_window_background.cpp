@@ -30,4 +30,10 @@ void setXWindowBackground(Display* display, unsigned long window, int colour) {
   XFlush(display);
 }
 
+void mapXWindowBlack(Display* display, unsigned long window) {
+  XSetWindowBackground(display, window, 0);  // black in every true-colour visual
+  XMapRaised(display, window);
+  XFlush(display);
+}
+
 }  // namespace qj

@@ -12,4 +12,8 @@ namespace qj {
 // `colour` is red + green * 256 + blue * 65536.
 void setXWindowBackground(_XDisplay* display, unsigned long window, int colour);
 
+// Asks for the window to be mapped, black as the server paints it when it appears, and
+// returns without waiting for the window manager to map it.
+void mapXWindowBlack(_XDisplay* display, unsigned long window);
+
 }  // namespace qj

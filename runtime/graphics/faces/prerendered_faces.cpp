@@ -20,7 +20,7 @@ void addPrerenderedFaces(const std::uint8_t* data, std::size_t size) {
 }
 
 std::unique_ptr<Font> Font::loadFace(const std::string& family, int pixelSize, bool bold,
-                                     bool smooth) {
+                                     bool smooth, const char*) {
   for (const ArchivedFace& face : prerendered()) {
     const FontRequest& r = face.request;
     if (r.family == family && r.pixelSize == pixelSize && r.bold == bold && r.smooth == smooth)

@@ -3,11 +3,15 @@
 #include "core/aligned_bytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/pixel_home.h"
 #include "core/surface.h"
@@ -42,18 +46,36 @@ TEST(FrameBlocks, ASurfaceOnAKeptBlockStartsBlack) {
   for (std::uint8_t b : s.storage) ASSERT_EQ(b, 0);
 }
 
+// A new surface is black without its pages being written: the memory of a frame-sized
+// one is taken from the system page by page as it is drawn on, never all at its making.
+TEST(FrameBlocks, ANewSurfaceHoldsNoMemoryUntilDrawnOn) {
+  qj::Surface s = qj::Surface::make(997, 611, qj::PixelFormat::Rgb888);  // a size no other test keeps
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((s.storage.size() + page - 1) / page);
+  auto residentPages = [&] {
+    EXPECT_EQ(::mincore(s.storage.data(), s.storage.size(), resident.data()), 0);
+    return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+  };
+  EXPECT_EQ(residentPages(), 0);
+  s.storage[0] = 1;  // drawn on at its top-left
+  EXPECT_GE(residentPages(), 1);
+  EXPECT_EQ(resident[0] & 1, 1);
+}
+
 // Pixel homes: a surface made with a home of its size lives in it; a copy of it lives on
 // the heap (two surfaces in one home would draw over each other); a move takes the home
 // along; the home is free again when its surface goes, and a surface of another size
 // never takes it.
 namespace {
 
-class BufferHome final : public qj::PixelHome {
- public:
-  explicit BufferHome(std::size_t size) : PixelHome(buffer_.data(), size) {}
+// The bytes come first, as a base, so that they exist when the home is given them.
+struct HomeBytes {
+  alignas(4096) std::array<std::uint8_t, 64 * 48 * 4> buffer{};
+};
 
- private:
-  alignas(4096) std::array<std::uint8_t, 64 * 48 * 4> buffer_{};
+class BufferHome final : private HomeBytes, public qj::PixelHome {
+ public:
+  explicit BufferHome(std::size_t size) : HomeBytes(), PixelHome(buffer.data(), size) {}
 };
 
 }  // namespace

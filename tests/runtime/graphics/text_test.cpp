@@ -1,4 +1,5 @@
 // Text metrics and the default font's crisp pixels.
+#include "graphics/font.h"
 #include "graphics/graphics_state.h"
 #include "headless_test.h"
 
@@ -89,4 +90,25 @@ TEST_F(TextTest, LoadedFacesAreSelectedByHandle) {
   const int bold = LoadFontFace(-1, "Courier", 12, kBoldFace);
   EXPECT_GT(bold, 1);
   EXPECT_NE(FontHandle(bold), FontHandle(1));
+}
+
+// The default face is opened straight from the file its fonts package installs: the same
+// face, glyph for glyph, as fontconfig finds for its family name (its glyphs asked for
+// backwards, the other's forwards: a glyph is the same whenever it is first rendered).
+TEST(StandardFace, IsTheFaceFontconfigFindsForItsFamily) {
+  const qj::Font& standard = qj::Font::standard();
+  const auto byName = qj::Font::load("Liberation Sans", 13, false, false);
+  ASSERT_NE(byName, nullptr);
+  ASSERT_EQ(standard.height(), byName->height());
+  for (int c = 255; c >= 0; --c) standard.glyph(static_cast<unsigned char>(c));  // backwards here
+  for (int c = 0; c < 256; ++c) {
+    const qj::Glyph& a = standard.glyph(static_cast<unsigned char>(c));
+    const qj::Glyph& b = byName->glyph(static_cast<unsigned char>(c));
+    EXPECT_EQ(a.advance, b.advance) << c;
+    EXPECT_EQ(a.left, b.left) << c;
+    EXPECT_EQ(a.top, b.top) << c;
+    EXPECT_EQ(a.width, b.width) << c;
+    EXPECT_EQ(a.rows, b.rows) << c;
+    EXPECT_EQ(a.coverage, b.coverage) << c;
+  }
 }

@@ -171,6 +171,27 @@ TEST_F(WindowTargetTest, AScreenShownStraightLeavesNoStaleClientArea) {
   EXPECT_EQ(lastAt(10, 5), kBlue) << "the screen's picture stays around the new pixel";
 }
 
+// A client area's pixels are written only when something first needs them, and then hold
+// its background wherever it is read: beside a screen over part of it, and copied out
+// through its device context.
+TEST_F(WindowTargetTest, AClientAreaFirstReadAnywhereIsItsBackground) {
+  const Handle w = OpenAppWindow(0, 0, 0, 20, 10, "");
+  ASSERT_TRUE(OpenScreenInWindow(w, 5, 0, 10, 10, 0, 0, 0));
+  ClearFrame(kBlue);
+  PresentFrame(0);
+  EXPECT_EQ(lastAt(4, 5), kWhite) << "left of the screen: the default background";
+  EXPECT_EQ(lastAt(5, 5), kBlue);
+  EXPECT_EQ(lastAt(15, 9), kWhite);
+
+  const Handle other = OpenAppWindow(1, 0, 0, 8, 8, "");
+  ASSERT_NE(MakeImage(0, 8, 8), 0);
+  const HDC image = BeginDrawing(ImageTarget(0));
+  ASSERT_EQ(BitBlt(image, 0, 0, 8, 8, GetDC(other), 0, 0, SRCCOPY), 1);
+  EXPECT_EQ(targetAt(0, 0), kWhite);
+  EXPECT_EQ(targetAt(7, 7), kWhite);
+  EndDrawing();
+}
+
 TEST_F(ImageViewsTest, AViewOfSizeZeroTakesItsImagesSizeAndShowsAtOnce) {
   const Handle w = OpenAppWindow(0, 0, 0, 30, 20, "");
   filledImage(0, 10, 5, kRed);
