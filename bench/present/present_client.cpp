@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <time.h>
 
@@ -47,7 +46,9 @@ int run(int argc, char** argv) {
   const bool fullScreen = std::strcmp(argv[1], "full") == 0;
   const int rows = std::strcmp(argv[3], "all") == 0 ? height : std::atoi(argv[3]);
   const int frames = std::atoi(argv[4]);
-  const qj::BackendRow& row = qj::pickBackend(qj::backendTable(), std::getenv("QJ_DEVICE"), std::cerr);
+  std::string told;
+  const qj::BackendRow& row = qj::pickBackend(qj::backendTable(), std::getenv("QJ_DEVICE"), told);
+  std::fputs(told.c_str(), stderr);
   std::unique_ptr<qj::Backend> backend = row.create();
   qj::DisplayDevice* device = backend->roles().display;
   const int id = fullScreen ? -2 : 1;
