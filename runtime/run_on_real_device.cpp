@@ -1,8 +1,9 @@
 // A deliverable's main routine on the backend this machine has: the desktop's, a
 // terminal's, or a web page's.
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <random>
+#include <string>
 
 #include "device/backend.h"
 #include "device/run_harness.h"
@@ -11,7 +12,9 @@
 namespace qj {
 
 int runOnRealDevice(int (*entry)()) {
-  const BackendRow& row = pickBackend(backendTable(), std::getenv("QJ_DEVICE"), std::cerr);
+  std::string told;
+  const BackendRow& row = pickBackend(backendTable(), std::getenv("QJ_DEVICE"), told);
+  std::fputs(told.c_str(), stderr);
   std::unique_ptr<Backend> backend = row.create();
   const std::optional<std::uint32_t> seed = backend->chosenSeed();
   const RunEnd end = runWith(backend->roles(), seed ? *seed : std::random_device()(), entry);

@@ -4,30 +4,31 @@ namespace qj {
 
 namespace {
 
-void listNames(std::span<const BackendRow> rows, std::ostream& err) {
+void listNames(std::span<const BackendRow> rows, std::string& told) {
   const char* separator = "";
   for (const BackendRow& row : rows) {
-    err << separator << row.name;
+    told.append(separator).append(row.name);
     separator = ", ";
   }
 }
 
 }  // namespace
 
-const BackendRow& pickBackend(std::span<const BackendRow> rows, const char* wanted, std::ostream& err) {
+const BackendRow& pickBackend(std::span<const BackendRow> rows, const char* wanted, std::string& told) {
   const BackendRow& noDisplay = rows.back();
   if (wanted && *wanted) {
     for (const BackendRow& row : rows) {
       if (row.name != wanted) continue;
       if (row.canRun()) return row;
-      err << "quickjolt: QJ_DEVICE=" << wanted << " cannot run here (no display it can use); this build has: ";
-      listNames(rows, err);
-      err << "\n";
+      told.append("quickjolt: QJ_DEVICE=").append(wanted)
+          .append(" cannot run here (no display it can use); this build has: ");
+      listNames(rows, told);
+      told.append("\n");
       return noDisplay;
     }
-    err << "quickjolt: QJ_DEVICE=" << wanted << " names no backend of this build; it has: ";
-    listNames(rows, err);
-    err << "\n";
+    told.append("quickjolt: QJ_DEVICE=").append(wanted).append(" names no backend of this build; it has: ");
+    listNames(rows, told);
+    told.append("\n");
     return noDisplay;
   }
   for (const BackendRow& row : rows)

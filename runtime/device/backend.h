@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "device/device.h"
@@ -37,9 +37,10 @@ struct BackendRow {
 
 // The row to run on: the one named by `wanted` (QJ_DEVICE) when it can run, else the first
 // that can. A name no row has, or a row that cannot run, is told on `err` with the
-// names of every row, and the program then takes its no-display path: the last row,
-// which must always be able to run.
-const BackendRow& pickBackend(std::span<const BackendRow> rows, const char* wanted, std::ostream& err);
+// names of every row (appended to `told`, for the caller to print: no stream library in a
+// web build), and the program then takes its no-display path: the last row, which must
+// always be able to run.
+const BackendRow& pickBackend(std::span<const BackendRow> rows, const char* wanted, std::string& told);
 
 // This build's table, in the order the rows are tried (backend_table.cpp).
 std::span<const BackendRow> backendTable();

@@ -2,7 +2,6 @@
 // names; a name it cannot take is told, and the run goes without a display.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "device/backend.h"
@@ -38,17 +37,17 @@ TEST(BackendTable, PicksTheFirstThatRunsOrTheOneNamed) {
       {"SDL", "terminal", "quickjolt: QJ_DEVICE=SDL names no backend of this build; it has: wayland, sdl, terminal\n"},
   };
   for (const auto& c : cases) {
-    std::ostringstream err;
-    EXPECT_EQ(qj::pickBackend(kRows, c.wanted, err).name, c.picked) << (c.wanted ? c.wanted : "(unset)");
-    EXPECT_EQ(err.str(), c.told);
+    std::string told;
+    EXPECT_EQ(qj::pickBackend(kRows, c.wanted, told).name, c.picked) << (c.wanted ? c.wanted : "(unset)");
+    EXPECT_EQ(told, c.told);
   }
 }
 
 TEST(BackendTable, WithNoRowThatRunsTheLastIsTheNoDisplayPath) {
   const qj::BackendRow rows[] = {{"wayland", no, none}, {"sdl", no, none}, {"terminal", yes, none}};
-  std::ostringstream err;
-  EXPECT_EQ(qj::pickBackend(rows, nullptr, err).name, "terminal");
-  EXPECT_EQ(err.str(), "");
+  std::string told;
+  EXPECT_EQ(qj::pickBackend(rows, nullptr, told).name, "terminal");
+  EXPECT_EQ(told, "");
 }
 
 TEST(BackendTable, ThisBuildEndsWithARowThatAlwaysRuns) {
