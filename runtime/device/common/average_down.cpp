@@ -34,14 +34,19 @@ struct Overlaps {
 
 bool averageDown(const std::uint8_t* rgba, int width, int height, std::uint8_t* out, int outWidth,
                  int outHeight) {
-  if (outWidth < 1 || outHeight < 1 || outWidth > width || outHeight > height) return false;
+  if (outWidth < 1 || outHeight < 1 || outWidth > width || outHeight > height ||
+      static_cast<double>(width) * height > 9e8)
+    return false;
   const Overlaps across(width, outWidth), down(height, outHeight);
   // Each source row is summed across once, then added to the one or two output rows it
   // meets, weighted by how much of it lies in each.
   const std::size_t cells = static_cast<std::size_t>(outWidth) * 3;
   std::vector<std::uint32_t> row(cells);
   std::vector<std::uint64_t> sums(2 * cells, 0);  // the output row being made, and the next
-  const double area = static_cast<double>(width) * height;
+  // Each mean is its sum times 1 / area, rounded half up. The product's error is far below
+  // 1e-9, and a mean just under a half is at least 1 / area below it, far more than 1e-9
+  // for a picture of at most 9e8 pixels: the small bias only makes exact halves round up.
+  const double perArea = 1.0 / (static_cast<double>(width) * height), half = 0.5 + 1e-9;
   int y = 0;
   for (int v = 0; v < height; ++v) {
     const std::uint8_t* source = rgba + static_cast<std::size_t>(v) * width * 4;
@@ -68,11 +73,10 @@ bool averageDown(const std::uint8_t* rgba, int width, int height, std::uint8_t* 
       for (std::size_t i = 0; i < cells; ++i) sum[i] += row[i] * share;
     }
     if (v + 1 < down.first[y] + down.count[y]) continue;
-    // Output row y is complete. The sums are whole numbers below 2^53, so the division
-    // rounds them exactly.
+    // Output row y is complete.
     std::uint8_t* to = out + static_cast<std::size_t>(y) * outWidth * 4;
     for (std::size_t i = 0; i < cells; i += 3, to += 4) {
-      for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(static_cast<double>(sums[i + c]) / area + 0.5);
+      for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(static_cast<double>(sums[i + c]) * perArea + half);
       to[3] = 255;
     }
     std::copy(sums.begin() + cells, sums.end(), sums.begin());

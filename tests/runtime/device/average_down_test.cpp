@@ -84,4 +84,7 @@ TEST(AverageDown, SizesOutOfRangeWriteNothing) {
         << c.outWidth << "x" << c.outHeight;
     EXPECT_EQ(out, Bytes(64, 0x55));
   }
+  Bytes out(64, 0x55);  // (the source is not read)
+  EXPECT_FALSE(qj::averageDown(source.data(), 40000, 40000, out.data(), 2, 2));
+  EXPECT_EQ(out, Bytes(64, 0x55));
 }
