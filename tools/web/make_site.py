@@ -136,6 +136,16 @@ for p in programs:
 </html>
 """)
 
+def compact(script):
+    """A page script as the site sends it: without its whole-line comments and indentation
+    (the sources here keep them; none of them holds a string across lines)."""
+    return "".join(line.lstrip() for line in script.splitlines(keepends=True)
+                   if not line.lstrip().startswith("//"))
+
+
+for script in site.glob("quickjolt-*.js"):
+    script.write_text(compact(script.read_text()))
+
 # The app: its manifest, its icon, and the service worker with every file of the site.
 shutil.copy(root / "tools" / "web" / "quickjolt-app.svg", site / "quickjolt-app.svg")
 (site / "quickjolt.webmanifest").write_text(json.dumps({
@@ -150,7 +160,7 @@ files = sorted(str(f.relative_to(site)) for f in site.rglob("*")
 build = hashlib.sha256()
 for f in files:
     build.update(f.encode() + b"\0" + (site / f).read_bytes())
-worker = (root / "tools" / "web" / "service-worker.js").read_text()
+worker = compact((root / "tools" / "web" / "service-worker.js").read_text())
 (site / "service-worker.js").write_text(
     worker.replace('"@BUILD@"', json.dumps(build.hexdigest()[:16]))
           .replace('["@FILES@"]', json.dumps(["./"] + files)))
