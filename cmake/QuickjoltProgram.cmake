@@ -47,7 +47,7 @@ function(quickjolt_web_program name)
     target_sources(${name} PRIVATE ${faces})
   endif()
   target_sources(${name} PRIVATE $<TARGET_OBJECTS:qj_web_page>)
-  set(page_calls _main,_malloc,_free,_qj_web_key,_qj_web_text,_qj_web_mouse,_qj_web_focus,_qj_web_close,_qj_web_terminal_input)
+  set(page_calls _main,_malloc,_free,_qj_web_key,_qj_web_text,_qj_web_mouse,_qj_web_focus,_qj_web_close,_qj_web_terminal_input,_qj_web_average_down)
   target_link_options(${name} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
     -sMALLOC=emmalloc  # the small allocator: a few KB less for every page to load

@@ -72,13 +72,16 @@ namespace {
 // Pixel (x, y) gets red g(tri(x + y)), green g(tri(y)) and blue g(tri(x)): A advances
 // every pixel and row, B every row, C every pixel.
 void paintGradient() {
+  // g of every phase, worked out once rather than three times a pixel.
+  int level[256];
+  for (int p = 0; p < 256; ++p) level[p] = g(p);
   A = Phase();
   B = Phase();
   C = Phase();
   BeginDrawing(ScreenTarget());
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      PlotPixel(x, y, MakeColour(g(A.value), g(B.value), g(C.value)));
+      PlotPixel(x, y, MakeColour(level[A.value], level[B.value], level[C.value]));
       A.advance();
       C.advance();
     }

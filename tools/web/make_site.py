@@ -48,12 +48,14 @@ def markup(text):
                    for i, p in enumerate(parts))
 
 
-HEAD = """<meta charset="utf-8">
+META = """<meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta name="theme-color" content="#1c1c1c">
-<link rel="manifest" href="quickjolt.webmanifest">
+"""
+LINKS = """<link rel="manifest" href="quickjolt.webmanifest">
 <link rel="stylesheet" href="quickjolt-web.css">
 """
+HEAD = META + LINKS
 # Every page keeps the site for offline use: the worker fetches it once the page has
 # started, so as not to slow its first frame.
 OFFLINE = """<script>if ("serviceWorker" in navigator) addEventListener("load", () =>
@@ -64,7 +66,7 @@ PAGE = """<!doctype html>
 <html lang="en">
 <head>
 <title>{name} · Quickjolt</title>
-{head}<link rel="icon" href="{icon}">
+{meta}{program_head}{links}<link rel="icon" href="{icon}">
 {extra_head}</head>
 <body>
 <header><a href="index.html">Quickjolt</a><h1>{name}</h1><p class="keys">{keys}</p><span id="status"></span></header>
@@ -76,6 +78,14 @@ PAGE = """<!doctype html>
 <script>QuickjoltPage.start("{name}", {options});</script>
 {offline}</body>
 </html>
+"""
+
+# The program's code is fetched and compiled from the top of the page's head on (before
+# the style sheets, which a script waits for), while the rest of the page loads;
+# quickjolt-web.js instantiates it.
+PROGRAM_HEAD = """<link rel="preload" href="{name}.js" as="script">
+<script>window.qjProgram = WebAssembly.compileStreaming(fetch("{name}.wasm"))
+  .catch(() => fetch("{name}.wasm").then(r => r.arrayBuffer()).then(b => WebAssembly.compile(b)));</script>
 """
 
 XTERM_HEAD = ('<link rel="stylesheet" href="xterm/xterm.css">\n'
@@ -98,9 +108,9 @@ for p in programs:
                "gallery": pictured if name == "desktopmelt" else [], "touch": p["touch"]}
     (site / f"{name}.html").write_text(PAGE.format(
         name=name, keys=markup(p["keys_text"]), options=json.dumps(options).replace("</", "<\\/"),
-        head=HEAD, offline=OFFLINE,
+        meta=META, links=LINKS, offline=OFFLINE,
         icon=f"icons/{icon_name}" if p["icon"] else "data:,",
-        extra_head=XTERM_HEAD if console else ""))
+        extra_head=XTERM_HEAD if console else "", program_head=PROGRAM_HEAD.format(name=name)))
     picture = picture_of(name)
     image = ""
     if picture:
@@ -126,6 +136,16 @@ for p in programs:
 </html>
 """)
 
+def compact(script):
+    """A page script as the site sends it: without its whole-line comments and indentation
+    (the sources here keep them; none of them holds a string across lines)."""
+    return "".join(line.lstrip() for line in script.splitlines(keepends=True)
+                   if not line.lstrip().startswith("//"))
+
+
+for script in site.glob("quickjolt-*.js"):
+    script.write_text(compact(script.read_text()))
+
 # The app: its manifest, its icon, and the service worker with every file of the site.
 shutil.copy(root / "tools" / "web" / "quickjolt-app.svg", site / "quickjolt-app.svg")
 (site / "quickjolt.webmanifest").write_text(json.dumps({
@@ -140,7 +160,7 @@ files = sorted(str(f.relative_to(site)) for f in site.rglob("*")
 build = hashlib.sha256()
 for f in files:
     build.update(f.encode() + b"\0" + (site / f).read_bytes())
-worker = (root / "tools" / "web" / "service-worker.js").read_text()
+worker = compact((root / "tools" / "web" / "service-worker.js").read_text())
 (site / "service-worker.js").write_text(
     worker.replace('"@BUILD@"', json.dumps(build.hexdigest()[:16]))
           .replace('["@FILES@"]', json.dumps(["./"] + files)))

@@ -145,7 +145,7 @@ const QuickjoltPage = (() => {
         frame.append(canvas, shrunk);
         stage.appendChild(frame);
         const s = { frame, caption, canvas, shrunk, context: canvas.getContext("2d"), scale: 1,
-                    fullScreen, shrunkImage: null };
+                    fullScreen, shrunkImage: null, shown: false };
         s.image = s.context.createImageData(width, height);
         for (const surface of [canvas, shrunk]) {
           surface.addEventListener("pointermove", e => pointer(s, surface, e));
@@ -176,8 +176,9 @@ const QuickjoltPage = (() => {
           fit(s);
         }
         s.image.data.set(rgba);
+        s.shown = true;
         s.context.putImageData(s.image, 0, 0);
-        if (s.scale < 1) showShrunk(s);
+        if (s.scale < 1) showShrunk(s, rgba);
         const now = performance.now();
         if (timings.firstFrameAt === null) timings.firstFrameAt = now;
         keep(timings.shownAt, now);
@@ -191,9 +192,12 @@ const QuickjoltPage = (() => {
         const box = document.createElement("div");
         box.className = "terminal";
         stage.appendChild(box);
+        // A first guess at the font size that fits (a monospace cell is about 0.6 of its
+        // size wide), which fitTerminal then corrects.
+        const guess = Math.floor((document.documentElement.clientWidth - 8) / (columns * 0.6));
         term = new Terminal({ cols: columns, rows, convertEol: false, cursorBlink: false,
-                              fontFamily: "monospace", fontSize: 16, theme: consoleTheme,
-                              lineHeight: 1, letterSpacing: 0 });
+                              fontFamily: "monospace", fontSize: Math.max(6, Math.min(16, guess)),
+                              theme: consoleTheme, lineHeight: 1, letterSpacing: 0 });
         term.open(box);
         fitTerminal(box);
         addEventListener("resize", () => fitTerminal(box));
@@ -251,7 +255,7 @@ const QuickjoltPage = (() => {
         const canvas = document.createElement("canvas");
         canvas.width = 1280;
         canvas.height = 1024;
-        const g = canvas.getContext("2d");
+        const g = canvas.getContext("2d", { willReadFrequently: true });  // drawn to be read
         g.fillStyle = "#111";
         g.fillRect(0, 0, canvas.width, canvas.height);
         g.fillStyle = "#1c1c1c";
@@ -421,13 +425,23 @@ const QuickjoltPage = (() => {
       }
       shown.style.width = deviceW / ratio + "px";
       shown.style.height = deviceH / ratio + "px";
-      if (s.scale < 1) showShrunk(s);
+      if (s.scale < 1 && s.shown) showShrunk(s);  // (nothing to shrink before the first frame)
       if (!s.fullScreen) s.frame.style.width = deviceW / ratio + "px";  // not the caption's
       s.frame.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - deviceW / ratio) / 2) + "px";
     }
-    function showShrunk(s) {
-      QuickjoltFit.shrink(s.image.data, s.image.width, s.image.height, s.shrunk.width, s.shrunk.height,
-                          s.shrunkImage.data);
+    // The program's own code averages the picture down, in its memory: from the frame
+    // where it is there (`inMemory`, a view of it), else from a copy of the one shown.
+    function showShrunk(s, inMemory) {
+      const shrunk = s.shrunkImage.data;
+      const there = inMemory && inMemory.buffer === HEAPU8.buffer;
+      const copy = there ? 0 : Module._malloc(s.image.data.length);
+      if (!there) HEAPU8.set(s.image.data, copy);
+      const from = there ? inMemory.byteOffset : copy;
+      const to = Module._malloc(shrunk.length);
+      Module._qj_web_average_down(from, s.image.width, s.image.height, to, s.shrunk.width, s.shrunk.height);
+      shrunk.set(HEAPU8.subarray(to, to + shrunk.length));
+      Module._free(to);
+      if (copy) Module._free(copy);
       s.shrunk.getContext("2d").putImageData(s.shrunkImage, 0, 0);
     }
     // The header a whole number of steps high, so that the picture below it starts on a
@@ -445,12 +459,16 @@ const QuickjoltPage = (() => {
     new ResizeObserver(refit).observe(header);  // its lines wrap as its words change
     if (window.matchMedia) matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", refit);
 
-    // The terminal's font as large as lets its 80 columns fit the page's width.
+    // The terminal's font as large as lets its 80 columns fit the page's width (at most
+    // 16 pixels, at least 6). Each size tried is measured anew, which takes long on a phone:
+    // from the size it has, up while the next one would fit going by its width now, then
+    // down until it does.
     function fitTerminal(box) {
       const room = document.documentElement.clientWidth - 8;
-      let size = 16;
-      term.options.fontSize = size;
-      while (size > 6 && box.querySelector(".xterm-screen").offsetWidth > room) term.options.fontSize = --size;
+      const wide = () => box.querySelector(".xterm-screen").offsetWidth;
+      let size = term.options.fontSize;
+      while (size < 16 && wide() * (size + 1) / size <= room) term.options.fontSize = ++size;
+      while (size > 6 && wide() > room) term.options.fontSize = --size;
       box.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - box.querySelector(".xterm-screen").offsetWidth) / 2) + "px";
     }
 
@@ -501,6 +519,12 @@ const QuickjoltPage = (() => {
       print: text => console.log(text),
       printErr: text => console.error(text),
       onAbort: what => { qj.failed("stopped: " + what); window.qjEnded = -1; },
+      // The code the page's head began to fetch and compile.
+      instantiateWasm(imports, done) {
+        window.qjProgram.then(code => WebAssembly.instantiate(code, imports)).then(instance => done(instance),
+          error => { qj.failed("the program could not be loaded: " + error); window.qjEnded = -1; });
+        return {};
+      },
     };
     const script = document.createElement("script");
     script.src = name + ".js";

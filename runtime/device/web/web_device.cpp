@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/common/average_down.h"
 #include "device/common/key_state.h"
 #include "device/web/page_options.h"
 #include "device/web/web_page.h"
@@ -272,6 +273,13 @@ EMSCRIPTEN_KEEPALIVE void qj_web_close() { qj::page.events.push_back(qj::kEventC
 
 EMSCRIPTEN_KEEPALIVE void qj_web_terminal_input(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) qj::page.terminalBytes.push_back(bytes[i]);
+}
+
+// A screen's picture averaged down to the room the page has for it: compiled code does
+// these sums many times faster than the page's script could at the first frame.
+EMSCRIPTEN_KEEPALIVE int qj_web_average_down(const std::uint8_t* rgba, int width, int height,
+                                             std::uint8_t* out, int outWidth, int outHeight) {
+  return qj::averageDown(rgba, width, height, out, outWidth, outHeight) ? 1 : 0;
 }
 
 }  // extern "C"
