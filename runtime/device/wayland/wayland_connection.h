@@ -50,6 +50,8 @@ class WaylandConnection {
   wl_compositor* compositor() const { return compositor_; }
   std::uint32_t compositorVersion() const { return compositorVersion_; }
   wl_shm* shm() const { return shm_; }
+  // The desktop shell; its pings are answered here.
+  xdg_wm_base* shell() const { return shell_; }
   // Optional globals: presentation times, surfaces shown at a size of their own, and the
   // outputs' fractional scale; nullptr when the compositor offers none.
   wp_presentation* presentation() const { return presentation_; }

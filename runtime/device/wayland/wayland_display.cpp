@@ -36,14 +36,6 @@ const std::vector<RowBand> kAllRows = {{0, INT32_MAX}};
 WaylandDisplay::WaylandDisplay(ClockDevice& clock, std::unique_ptr<WaylandConnection> connection,
                                WaylandDisplayOptions options)
     : clock_(clock), connection_(std::move(connection)), sharedPixelsOn_(options.sharedPixels) {
-  static libdecor_interface decorationsInterface = {
-      .error = [](libdecor*, libdecor_error, const char* message) {
-        std::fprintf(stderr, "quickjolt: window frames: %s\n", message);
-      },
-      .reserved0 = nullptr, .reserved1 = nullptr, .reserved2 = nullptr, .reserved3 = nullptr,
-      .reserved4 = nullptr, .reserved5 = nullptr, .reserved6 = nullptr, .reserved7 = nullptr,
-      .reserved8 = nullptr, .reserved9 = nullptr};
-  decorations_ = libdecor_new(connection_->display(), &decorationsInterface);
   input_ = std::make_unique<SeatInput>(connection_->seat(), connection_->compositor(), connection_->shm(),
                                        static_cast<InputEvents&>(*this));
   if (options.stats) stats_ = std::make_unique<PresentStats>(clock_.nowMicros(), processCpuMicros());
@@ -72,9 +64,12 @@ std::optional<DesktopMode> WaylandDisplay::desktop() {
 }
 
 bool WaylandDisplay::openWindow(int id, const WindowRequest& request) {
-  if (!connection_->alive() || !decorations_) return false;
+  if (!connection_->alive()) return false;
+  libdecor* frames = request.fullScreen ? nullptr : decorations();
+  if (!request.fullScreen && !frames) return false;
   closeWindow(id);
-  auto made = std::make_unique<WaylandWindow>(id, request, connection_->compositor(), decorations_, queue_, clock_);
+  auto made = std::make_unique<WaylandWindow>(id, request, connection_->compositor(), connection_->shell(), frames,
+                                              queue_, clock_);
   WaylandWindow& w = *made;
   w.useFractionalScale(connection_->viewporter(), connection_->fractionalScale());
   windows_[id] = std::move(made);
@@ -237,6 +232,22 @@ void WaylandDisplay::setCursorShown(bool shown) {
 }
 
 // ---- Helpers ----
+
+// The frames' library is started by the first window: its plugin maps a drawing toolkit
+// (cairo, pango, GLib) and a buffer for the frame's shadow, which a program of full
+// screens only, showing no frame, has no use for.
+libdecor* WaylandDisplay::decorations() {
+  if (decorations_) return decorations_;
+  static libdecor_interface decorationsInterface = {
+      .error = [](libdecor*, libdecor_error, const char* message) {
+        std::fprintf(stderr, "quickjolt: window frames: %s\n", message);
+      },
+      .reserved0 = nullptr, .reserved1 = nullptr, .reserved2 = nullptr, .reserved3 = nullptr,
+      .reserved4 = nullptr, .reserved5 = nullptr, .reserved6 = nullptr, .reserved7 = nullptr,
+      .reserved8 = nullptr, .reserved9 = nullptr};
+  decorations_ = libdecor_new(connection_->display(), &decorationsInterface);
+  return decorations_;
+}
 
 WaylandWindow* WaylandDisplay::find(int id) {
   auto it = windows_.find(id);

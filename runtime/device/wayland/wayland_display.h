@@ -72,6 +72,7 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
  private:
   static constexpr int kNone = INT_MIN;
 
+  libdecor* decorations();
   WaylandWindow* find(int id);
   WaylandWindow* windowOf(const wl_surface* surface);
   const WaylandOutput* firstOutput() const;
@@ -97,7 +98,7 @@ class WaylandDisplay final : public DisplayDevice, private InputEvents {
 
   ClockDevice& clock_;
   std::unique_ptr<WaylandConnection> connection_;
-  libdecor* decorations_ = nullptr;  // the windows' frames
+  libdecor* decorations_ = nullptr;  // the windows' frames, from the first window on
   std::unique_ptr<SeatInput> input_;
   std::map<int, std::unique_ptr<WaylandWindow>> windows_;
   std::deque<WindowEvent> queue_;

@@ -12,7 +12,8 @@
 namespace qj {
 
 WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor,
-                             libdecor* decorations, std::deque<WindowEvent>& events, ClockDevice& clock)
+                             xdg_wm_base* shell, libdecor* decorations, std::deque<WindowEvent>& events,
+                             ClockDevice& clock)
     : id(windowId),
       width(request.width),
       height(request.height),
@@ -25,6 +26,24 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
   static const wl_surface_listener surfaceListener = {.enter = &WaylandWindow::surfaceEnter,
                                                       .leave = &WaylandWindow::surfaceLeave};
   wl_surface_add_listener(surface, &surfaceListener, this);
+  // The program's application id, as its desktop entry names it (so that the desktop
+  // shows its icon and name); else the binary's name.
+  const std::string& appId = applicationId();
+  const char* shownAppId = appId.empty() ? program_invocation_short_name : appId.c_str();
+  if (fullScreen) {
+    plain = std::make_unique<PlainToplevel>(
+        shell, surface,
+        [this](int contentWidth, int contentHeight) {
+          takeSize(contentWidth, contentHeight);
+          takeConfigure();
+        },
+        [this] { events_.push_back(kEventClose); });
+    setTitle(request.title);
+    plain->setAppId(shownAppId);
+    plain->setFullScreen();
+    wl_surface_commit(surface);
+    return;
+  }
   static libdecor_frame_interface frameInterface = {
       .configure = &WaylandWindow::frameConfigure,
       .close = &WaylandWindow::frameClose,
@@ -35,13 +54,8 @@ WaylandWindow::WaylandWindow(int windowId, const WindowRequest& request, wl_comp
       .reserved8 = nullptr, .reserved9 = nullptr};
   frame = libdecor_decorate(decorations, surface, &frameInterface, this);
   setTitle(request.title);
-  // The desktop entry's name, so that the desktop shows its icon and name.
-  // The program's application id, as its desktop entry names it; else the binary's name.
-  const std::string& id = applicationId();
-  libdecor_frame_set_app_id(frame, id.empty() ? program_invocation_short_name : id.c_str());
-  if (fullScreen) {
-    libdecor_frame_set_fullscreen(frame, nullptr);
-  } else if (!sizable) {
+  libdecor_frame_set_app_id(frame, shownAppId);
+  if (!sizable) {
     libdecor_frame_set_min_content_size(frame, width, height);
     libdecor_frame_set_max_content_size(frame, width, height);
     libdecor_frame_unset_capabilities(
@@ -56,6 +70,7 @@ WaylandWindow::~WaylandWindow() {
   buffers.clear();
   if (fractionalScale) wp_fractional_scale_v1_destroy(fractionalScale);
   if (viewport) wp_viewport_destroy(viewport);
+  plain.reset();
   if (frame) libdecor_frame_unref(frame);
   if (surface) wl_surface_destroy(surface);
 }
@@ -64,7 +79,8 @@ WaylandWindow::~WaylandWindow() {
 void WaylandWindow::setTitle(const std::string& text) {
   if (text == title_ && !text.empty()) return;
   title_ = text;
-  libdecor_frame_set_title(frame, text.c_str());
+  if (plain) plain->setTitle(text.c_str());
+  else libdecor_frame_set_title(frame, text.c_str());
 }
 
 void WaylandWindow::useFractionalScale(wp_viewporter* viewporter, wp_fractional_scale_manager_v1* manager) {
@@ -116,25 +132,31 @@ void WaylandWindow::surfaceLeave(void* data, wl_surface*, wl_output* output) {
 }
 
 // The size the compositor gives the content (none: ours), taken at once.
+void WaylandWindow::takeSize(int contentWidth, int contentHeight) {
+  const bool theirs = contentWidth > 0 && contentHeight > 0 && (fullScreen || sizable);
+  shownWidth = theirs ? contentWidth : width;
+  shownHeight = theirs ? contentHeight : height;
+}
+
+// The configure's acknowledgement (and a frame redrawn for the new state: focused or not,
+// its size) takes effect with our surface's next commit: a window that shows no new
+// frame (one that only waits for its close) needs a commit of its own. The first
+// configure's comes with the first buffer.
+void WaylandWindow::takeConfigure() {
+  if (configured) wl_surface_commit(surface);
+  configured = true;
+}
+
 void WaylandWindow::frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
   auto* w = static_cast<WaylandWindow*>(data);
   int contentWidth = 0, contentHeight = 0;
-  if (!libdecor_configuration_get_content_size(configuration, frame, &contentWidth, &contentHeight) ||
-      contentWidth <= 0 || contentHeight <= 0 || !(w->fullScreen || w->sizable)) {
-    contentWidth = w->width;
-    contentHeight = w->height;
-  }
-  w->shownWidth = contentWidth;
-  w->shownHeight = contentHeight;
-  libdecor_state* state = libdecor_state_new(contentWidth, contentHeight);
+  if (!libdecor_configuration_get_content_size(configuration, frame, &contentWidth, &contentHeight))
+    contentWidth = contentHeight = 0;
+  w->takeSize(contentWidth, contentHeight);
+  libdecor_state* state = libdecor_state_new(w->shownWidth, w->shownHeight);
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
-  // The frame redrawn for the new state (focused or not, its size) and the configure's
-  // acknowledgement take effect with our surface's next commit: a window that shows no
-  // new frame (one that only waits for its close) needs a commit of its own. The first
-  // configure's comes with the first buffer.
-  if (w->configured) wl_surface_commit(w->surface);
-  w->configured = true;
+  w->takeConfigure();
 }
 
 void WaylandWindow::frameClose(libdecor_frame*, void* data) {

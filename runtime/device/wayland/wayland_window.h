@@ -1,5 +1,6 @@
-// One toplevel of the Wayland display: its surface in a frame of libdecor's (which draws
-// a title bar and a close box where the compositor draws none), the size the compositor
+// One toplevel of the Wayland display: a window's surface in a frame of libdecor's (which
+// draws a title bar and a close box where the compositor draws none), a full screen's a
+// plain xdg-shell toplevel (it shows no frame), the size the compositor
 // gave it, the outputs it is on (for their scale) or the fractional scale it was told, its
 // buffers and the homes of the surfaces drawn in place, the frame callback of its last
 // present and its frames' presentation times. The compositor's events about it land here.
@@ -15,6 +16,7 @@
 #include "device/common/deadline_pacer.h"
 #include "device/common/frame_scaler.h"
 #include "device/display_device.h"
+#include "device/wayland/plain_toplevel.h"
 #include "device/wayland/shm_buffers.h"
 #include "device/wayland/presentation_times.h"
 #include "device/wayland/shm_pixel_home.h"
@@ -30,14 +32,15 @@ struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
 struct wp_viewport;
 struct wp_viewporter;
+struct xdg_wm_base;
 
 namespace qj {
 
 struct WaylandWindow {
-  // The surface and its frame, asked for as `request` says and mapped (the compositor
-  // configures it next).
-  WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor, libdecor* decorations,
-                std::deque<WindowEvent>& events, ClockDevice& clock);
+  // The surface and its toplevel, asked for as `request` says and mapped (the compositor
+  // configures it next): a full screen's from the shell, a window's framed by `decorations`.
+  WaylandWindow(int windowId, const WindowRequest& request, wl_compositor* compositor, xdg_wm_base* shell,
+                libdecor* decorations, std::deque<WindowEvent>& events, ClockDevice& clock);
   WaylandWindow(const WaylandWindow&) = delete;
   WaylandWindow& operator=(const WaylandWindow&) = delete;
   ~WaylandWindow();
@@ -57,7 +60,8 @@ struct WaylandWindow {
 
   int id;
   wl_surface* surface = nullptr;
-  libdecor_frame* frame = nullptr;
+  libdecor_frame* frame = nullptr;  // a window's
+  std::unique_ptr<PlainToplevel> plain;  // a full screen's
   int width, height;  // the client area, or the full screen's logical size
   bool fullScreen;
   bool sizable;
@@ -82,6 +86,8 @@ struct WaylandWindow {
   PresentationTimes presentation;
 
  private:
+  void takeSize(int contentWidth, int contentHeight);
+  void takeConfigure();
   static void surfaceEnter(void* data, wl_surface*, wl_output* output);
   static void surfaceLeave(void* data, wl_surface*, wl_output* output);
   static void frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data);
