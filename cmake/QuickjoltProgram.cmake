@@ -4,6 +4,8 @@
 # main only hands that entry to the runtime. The program's manifest (program.json,
 # beside the CMakeLists.txt that calls this) makes it one of the collection: the
 # recorder finds every program through QJ_PROGRAMS, made from the manifests.
+include(${CMAKE_CURRENT_LIST_DIR}/QuickjoltCxxLibrary.cmake)
+
 function(quickjolt_program name entry)
   get_property(manifest_dir GLOBAL PROPERTY QJ_MANIFEST_${name}_DIR)
   if(NOT manifest_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
@@ -24,17 +26,6 @@ function(quickjolt_program name entry)
   quickjolt_own_cxx_library(${name})
   if(QJ_WEB)
     quickjolt_web_program(${name})
-  endif()
-endfunction()
-
-# quickjolt_own_cxx_library(TARGET): the parts of the C++ library a deliverable or module
-# uses are linked into it, and nothing it does not call, so that it maps no libstdc++ of the
-# system's: starting needs that library's relocations and initialisation no more, and the
-# process holds only the pages of what it calls. (The sanitizers bring their own, and a web
-# build has no other.)
-function(quickjolt_own_cxx_library target)
-  if(NOT QJ_WEB AND NOT QJ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc LINKER:--gc-sections)
   endif()
 endfunction()
 

@@ -4,15 +4,16 @@
 # goes into the build's share/man/manSECTION/NAME.SECTION, where the install takes it from.
 function(quickjolt_usage target source section)
   get_filename_component(name ${source} NAME_WE)
+  get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(header_dir ${CMAKE_CURRENT_BINARY_DIR}/usage)
   set(header ${header_dir}/${name}_help.h)
   set(page ${CMAKE_BINARY_DIR}/share/man/man${section}/${name}.${section})
   file(MAKE_DIRECTORY ${header_dir} ${CMAKE_BINARY_DIR}/share/man/man${section})
   add_custom_command(
     OUTPUT ${header} ${page}
-    COMMAND qjusage ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${header} ${page}
+    COMMAND qjusage ${source} ${header} ${page}
             ${PROJECT_VERSION} ${QJ_RELEASE_DATE}
-    DEPENDS qjusage ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    DEPENDS qjusage ${source}
     COMMENT "Writing ${name}'s --help text and manual page"
     VERBATIM)
   # One target owns the outputs, so that no two targets make them at once.
