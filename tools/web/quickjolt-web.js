@@ -64,12 +64,13 @@ const QuickjoltPage = (() => {
     const say = text => { if (failure === null) status.textContent = text; };
     // desktopmelt's desktop is drawn from the programs' icons: fetched while the program
     // itself loads.
-    const galleryPictures = Promise.all((options.gallery || []).map(name => new Promise(resolve => {
+    // Each is decoded as it arrives, away from the page's own thread, so that drawing them
+    // does not decode them then.
+    const galleryPictures = Promise.all((options.gallery || []).map(name => {
       const image = new Image();
-      image.onload = () => resolve([name, image]);
-      image.onerror = () => resolve([name, null]);
       image.src = "icons/quickjolt-" + name + ".png";
-    })));
+      return image.decode().then(() => [name, image], () => [name, null]);
+    }));
     window.qjFrames = 0;
     // What the performance figures read: when each frame was shown, and how long the
     // program worked on it after the animation frame woke it (the last 600 of each).
@@ -251,7 +252,6 @@ const QuickjoltPage = (() => {
       // programs' icons and names on the page's grey. (A run as recorded, ?clock=virtual,
       // reads the recorder's pattern.)
       async desktopPicture(x, y, width, height) {
-        const out = new Uint8Array(width * height * 4);
         const canvas = document.createElement("canvas");
         canvas.width = 1280;
         canvas.height = 1024;
@@ -277,9 +277,7 @@ const QuickjoltPage = (() => {
           g.font = "15px sans-serif";
           g.fillText(name, left + 8, top + cardH - 12);
         });
-        const region = g.getImageData(x, y, width, height).data;
-        out.set(region.subarray(0, out.length));
-        return out;
+        return g.getImageData(x, y, width, height).data;  // width x height pixels exactly
       },
 
       messageBox(title, text, flags) {

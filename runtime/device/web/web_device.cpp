@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "device/common/average_down.h"
 #include "device/common/key_state.h"
@@ -182,9 +181,11 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
   // can be compared.
   bool readDesktop(int x, int y, Surface& into) override {
     if (into.empty()) return true;
-    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(into.width) * into.height);
-    qj_page_desktop_picture(x, y, into.width, into.height, rgba.data());
-    const std::uint32_t* in = rgba.data();
+    // The page writes every pixel: the storage is not cleared first.
+    const std::size_t pixels = static_cast<std::size_t>(into.width) * into.height;
+    const std::unique_ptr<std::uint32_t[]> rgba(new std::uint32_t[pixels]);
+    qj_page_desktop_picture(x, y, into.width, into.height, rgba.get());
+    const std::uint32_t* in = rgba.get();
     for (int r = 0; r < into.height; ++r) {
       std::uint8_t* row = into.row(r);
       for (int c = 0; c < into.width; ++c) {
