@@ -178,7 +178,8 @@ const QuickjoltPage = (() => {
         }
         s.shown = true;
         // Put straight from the program's memory, without a copy of the frame.
-        s.context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+        const frame = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+        s.context.putImageData(new ImageData(frame, width, height), 0, 0);
         if (s.scale < 1) showShrunk(s, rgba);
         const now = performance.now();
         if (timings.firstFrameAt === null) timings.firstFrameAt = now;
@@ -438,7 +439,8 @@ const QuickjoltPage = (() => {
       const from = there ? inMemory.byteOffset : copy;
       const to = Module._malloc(bytes);
       Module._qj_web_average_down(from, s.size.width, s.size.height, to, width, height);
-      s.shrunk.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, to, bytes), width, height), 0, 0);
+      const shrunk = new Uint8ClampedArray(HEAPU8.buffer, to, bytes);
+      s.shrunk.getContext("2d").putImageData(new ImageData(shrunk, width, height), 0, 0);
       Module._free(to);
       if (copy) Module._free(copy);
     }

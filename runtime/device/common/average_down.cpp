@@ -49,13 +49,8 @@ struct Rounding {
 // (red in its low half, blue in its high one), half the arithmetic of a channel at a time.
 constexpr double kMostPairedPixels = 4294967295.0 / 255;
 
-// The steps below are functions of their own, called row by row: a browser's engine
-// compiles a function that is called often into faster code, which a single long call
-// would never reach.
-
 // One source row summed across into each output cell, red and blue side by side.
-[[gnu::noinline]] void sumAcross(const std::uint8_t* source, const Overlaps& across, std::uint64_t* redBlue,
-                                 std::uint64_t* green) {
+void sumAcross(const std::uint8_t* source, const Overlaps& across, std::uint64_t* redBlue, std::uint64_t* green) {
   const std::size_t cells = across.first.size();
   for (std::size_t x = 0; x < cells; ++x) {
     const std::uint8_t* p = source + static_cast<std::size_t>(across.first[x]) * 4;
@@ -70,13 +65,14 @@ constexpr double kMostPairedPixels = 4294967295.0 / 255;
   }
 }
 
-[[gnu::noinline]] void addWeighted(const std::uint64_t* row, std::uint64_t share, std::uint64_t* sum,
-                                   std::size_t cells) {
+// The sums of an output row given a source row's sums, weighted by its share.
+void addWeighted(const std::uint64_t* row, std::uint64_t share, std::uint64_t* sum, std::size_t cells) {
   for (std::size_t x = 0; x < cells; ++x) sum[x] += row[x] * share;
 }
 
-[[gnu::noinline]] void writeMeans(const std::uint64_t* redBlue, const std::uint64_t* green, std::size_t cells,
-                                  const Rounding& rounded, std::uint8_t* to) {
+// A finished output row's means as bytes R, G, B and an opaque alpha.
+void writeMeans(const std::uint64_t* redBlue, const std::uint64_t* green, std::size_t cells,
+                const Rounding& rounded, std::uint8_t* to) {
   for (std::size_t x = 0; x < cells; ++x, to += 4) {
     to[0] = rounded(redBlue[x] & 0xFFFFFFFFu);
     to[1] = rounded(green[x]);
