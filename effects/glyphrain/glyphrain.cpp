@@ -112,10 +112,14 @@ int glyphrainMain() {
 
 namespace {
 
-// One of the 36 digits and capitals, equally likely.
-std::string randomGlyph() {
+// One of the 36 digits and capitals, equally likely, in the one string every glyph is
+// drawn from (a string made for each glyph would be made and freed tens of thousands of
+// times before the first frame).
+const std::string& randomGlyph() {
+  static std::string glyph(1, ' ');
   const std::int32_t v = RandomUpTo(35) + 48;
-  return std::string(1, static_cast<char>(v + (v / 58) * 7));
+  glyph[0] = static_cast<char>(v + (v / 58) * 7);
+  return glyph;
 }
 
 // Every head falls one row; writers draw a glyph in the key colour (opening its strokes

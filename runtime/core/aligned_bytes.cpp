@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -55,6 +59,25 @@ KeptBlocks& keptBlocks() {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+
+// A web page's memory has no pages to map: a frame block comes from the heap, cleared by
+// the browser's own fill of the memory (many times faster than the C library's loop).
+EM_JS(void, qj_zero_memory, (void* at, std::size_t bytes), { HEAPU8.fill(0, at, at + bytes); });
+
+void* takeFrameBlock(std::size_t bytes) {
+  void* block = keptBlocks().take(bytes);
+  if (!block) block = ::operator new(bytes, std::align_val_t{kFramePageAlignment});
+  qj_zero_memory(block, bytes);
+  return block;
+}
+
+void giveBackFrameBlock(void* block, std::size_t bytes) {
+  if (!keptBlocks().keep(block, bytes)) ::operator delete(block, std::align_val_t{kFramePageAlignment});
+}
+
+#else
+
 // Frame blocks are mapped from the system, which hands out zeroed pages and counts none
 // of them until they are written; a kept block was written, and is zeroed when taken again.
 void* takeFrameBlock(std::size_t bytes) {
@@ -67,5 +90,7 @@ void* takeFrameBlock(std::size_t bytes) {
 void giveBackFrameBlock(void* block, std::size_t bytes) {
   if (!keptBlocks().keep(block, bytes)) ::munmap(block, bytes);
 }
+
+#endif
 
 }  // namespace qj

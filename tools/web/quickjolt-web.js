@@ -64,12 +64,13 @@ const QuickjoltPage = (() => {
     const say = text => { if (failure === null) status.textContent = text; };
     // desktopmelt's desktop is drawn from the programs' icons: fetched while the program
     // itself loads.
-    const galleryPictures = Promise.all((options.gallery || []).map(name => new Promise(resolve => {
+    // Each is decoded as it arrives, away from the page's own thread, so that drawing them
+    // does not decode them then.
+    const galleryPictures = Promise.all((options.gallery || []).map(name => {
       const image = new Image();
-      image.onload = () => resolve([name, image]);
-      image.onerror = () => resolve([name, null]);
       image.src = "icons/quickjolt-" + name + ".png";
-    })));
+      return image.decode().then(() => [name, image], () => [name, null]);
+    }));
     window.qjFrames = 0;
     // What the performance figures read: when each frame was shown, and how long the
     // program worked on it after the animation frame woke it (the last 600 of each).
@@ -145,8 +146,8 @@ const QuickjoltPage = (() => {
         frame.append(canvas, shrunk);
         stage.appendChild(frame);
         const s = { frame, caption, canvas, shrunk, context: canvas.getContext("2d"), scale: 1,
-                    fullScreen, shrunkImage: null, shown: false };
-        s.image = s.context.createImageData(width, height);
+                    fullScreen, shown: false };
+        s.size = { width, height };
         for (const surface of [canvas, shrunk]) {
           surface.addEventListener("pointermove", e => pointer(s, surface, e));
           surface.addEventListener("pointerdown", e => pointer(s, surface, e));
@@ -169,15 +170,16 @@ const QuickjoltPage = (() => {
       show(id, rgba, width, height, number = window.qjFrames + 1) {
         const s = screens.get(id);
         if (!s) return;
-        if (s.image.width !== width || s.image.height !== height) {
+        if (s.size.width !== width || s.size.height !== height) {
           s.canvas.width = width;
           s.canvas.height = height;
-          s.image = s.context.createImageData(width, height);
+          s.size = { width, height };
           fit(s);
         }
-        s.image.data.set(rgba);
         s.shown = true;
-        s.context.putImageData(s.image, 0, 0);
+        // Put straight from the program's memory, without a copy of the frame.
+        const frame = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+        s.context.putImageData(new ImageData(frame, width, height), 0, 0);
         if (s.scale < 1) showShrunk(s, rgba);
         const now = performance.now();
         if (timings.firstFrameAt === null) timings.firstFrameAt = now;
@@ -251,7 +253,6 @@ const QuickjoltPage = (() => {
       // programs' icons and names on the page's grey. (A run as recorded, ?clock=virtual,
       // reads the recorder's pattern.)
       async desktopPicture(x, y, width, height) {
-        const out = new Uint8Array(width * height * 4);
         const canvas = document.createElement("canvas");
         canvas.width = 1280;
         canvas.height = 1024;
@@ -277,9 +278,7 @@ const QuickjoltPage = (() => {
           g.font = "15px sans-serif";
           g.fillText(name, left + 8, top + cardH - 12);
         });
-        const region = g.getImageData(x, y, width, height).data;
-        out.set(region.subarray(0, out.length));
-        return out;
+        return g.getImageData(x, y, width, height).data;  // width x height pixels exactly
       },
 
       messageBox(title, text, flags) {
@@ -391,15 +390,15 @@ const QuickjoltPage = (() => {
     function pointer(s, surface, e) {
       if (!ready()) return;
       const r = surface.getBoundingClientRect();
-      Module._qj_web_mouse(Math.floor((e.clientX - r.left) * s.image.width / r.width),
-                           Math.floor((e.clientY - r.top) * s.image.height / r.height));
+      Module._qj_web_mouse(Math.floor((e.clientX - r.left) * s.size.width / r.width),
+                           Math.floor((e.clientY - r.top) * s.size.height / r.height));
     }
 
     // The picture's size: the largest whole number of device pixels a pixel that fits the
     // room the page has below its header and above the controls (a window at most as
     // large as the screen's own pixels make it), or shrunk where 1:1 does not fit.
     function fit(s) {
-      const ratio = devicePixelRatio, width = s.image.width, height = s.image.height;
+      const ratio = devicePixelRatio, width = s.size.width, height = s.size.height;
       const margin = s.fullScreen ? 0 : 8, chrome = s.fullScreen ? 0 : s.caption.offsetHeight + 2;
       const below = controls && !controls.hidden ? controls.offsetHeight : 0;
       const roomW = (document.documentElement.clientWidth - 2 * margin - (s.fullScreen ? 0 : 2)) * ratio;
@@ -418,10 +417,9 @@ const QuickjoltPage = (() => {
       };
       const deviceW = s.scale < 1 ? shrunkSide(width) : width * s.scale;
       const deviceH = s.scale < 1 ? shrunkSide(height) : height * s.scale;
-      if (s.scale < 1 && (s.shrunk.width !== deviceW || s.shrunk.height !== deviceH || !s.shrunkImage)) {
+      if (s.scale < 1 && (s.shrunk.width !== deviceW || s.shrunk.height !== deviceH)) {
         s.shrunk.width = deviceW;
         s.shrunk.height = deviceH;
-        s.shrunkImage = s.shrunk.getContext("2d").createImageData(deviceW, deviceH);
       }
       shown.style.width = deviceW / ratio + "px";
       shown.style.height = deviceH / ratio + "px";
@@ -430,19 +428,21 @@ const QuickjoltPage = (() => {
       s.frame.style.marginLeft = QuickjoltFit.onStep((document.documentElement.clientWidth - deviceW / ratio) / 2) + "px";
     }
     // The program's own code averages the picture down, in its memory: from the frame
-    // where it is there (`inMemory`, a view of it), else from a copy of the one shown.
+    // where it is there (`inMemory`, a view of it), else from a copy of the canvas's
+    // (opaque, so read back exactly). The shrunk picture is put from that memory.
     function showShrunk(s, inMemory) {
-      const shrunk = s.shrunkImage.data;
+      const { width, height } = s.shrunk, bytes = width * height * 4;
       const there = inMemory && inMemory.buffer === HEAPU8.buffer;
-      const copy = there ? 0 : Module._malloc(s.image.data.length);
-      if (!there) HEAPU8.set(s.image.data, copy);
+      const shown = there ? null : s.context.getImageData(0, 0, s.size.width, s.size.height).data;
+      const copy = there ? 0 : Module._malloc(shown.length);
+      if (!there) HEAPU8.set(shown, copy);
       const from = there ? inMemory.byteOffset : copy;
-      const to = Module._malloc(shrunk.length);
-      Module._qj_web_average_down(from, s.image.width, s.image.height, to, s.shrunk.width, s.shrunk.height);
-      shrunk.set(HEAPU8.subarray(to, to + shrunk.length));
+      const to = Module._malloc(bytes);
+      Module._qj_web_average_down(from, s.size.width, s.size.height, to, width, height);
+      const shrunk = new Uint8ClampedArray(HEAPU8.buffer, to, bytes);
+      s.shrunk.getContext("2d").putImageData(new ImageData(shrunk, width, height), 0, 0);
       Module._free(to);
       if (copy) Module._free(copy);
-      s.shrunk.getContext("2d").putImageData(s.shrunkImage, 0, 0);
     }
     // The header a whole number of steps high, so that the picture below it starts on a
     // device pixel.

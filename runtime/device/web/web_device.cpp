@@ -10,10 +10,10 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "device/common/average_down.h"
 #include "device/common/key_state.h"
@@ -39,26 +39,39 @@ struct PageInput {
 };
 PageInput page;
 
-// The canvas's bytes R, G, B, A (little-endian 0xAABBGGRR) of a picture.
-void canvasBytesOf(const Surface& pixels, std::vector<std::uint32_t>& rgba) {
-  rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
-  std::uint32_t* out = rgba.data();
-  for (int y = 0; y < pixels.height; ++y) {
-    if (pixels.format == PixelFormat::Rgb888) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.row(y));
-      for (int x = 0; x < pixels.width; ++x) {
-        const std::uint32_t p = row[x];  // 0x00RRGGBB
-        *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-      }
-    } else {
-      for (int x = 0; x < pixels.width; ++x) {
-        std::uint8_t r, g, b;
-        rgbOfPixel(pixels.format, pixels.pixelAt(x, y), r, g, b);
-        *out++ = 0xFF000000u | (std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r;
+// The canvas's bytes R, G, B, A (little-endian 0xAABBGGRR) of a picture, in storage kept
+// from one frame to the next. Every pixel is written, so the storage is not cleared first.
+class CanvasBytes {
+ public:
+  const std::uint32_t* of(const Surface& pixels) {
+    const std::size_t size = static_cast<std::size_t>(pixels.width) * pixels.height;
+    if (size > size_) {
+      bytes_.reset(new std::uint32_t[size]);
+      size_ = size;
+    }
+    std::uint32_t* out = bytes_.get();
+    for (int y = 0; y < pixels.height; ++y) {
+      if (pixels.format == PixelFormat::Rgb888) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.row(y));
+        for (int x = 0; x < pixels.width; ++x) {
+          const std::uint32_t p = row[x];  // 0x00RRGGBB
+          *out++ = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        }
+      } else {
+        for (int x = 0; x < pixels.width; ++x) {
+          std::uint8_t r, g, b;
+          rgbOfPixel(pixels.format, pixels.pixelAt(x, y), r, g, b);
+          *out++ = 0xFF000000u | (std::uint32_t(b) << 16) | (std::uint32_t(g) << 8) | r;
+        }
       }
     }
+    return bytes_.get();
   }
-}
+
+ private:
+  std::unique_ptr<std::uint32_t[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 // The page's clock and display.
 class WebDevice final : public ClockDevice, public DisplayDevice {
@@ -118,8 +131,7 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
 
   void showPixels(int id, const Surface& pixels) override {
     if (!windows_.count(id)) return;
-    canvasBytesOf(pixels, rgba_);
-    qj_page_show(id, rgba_.data(), pixels.width, pixels.height);
+    qj_page_show(id, rgba_.of(pixels), pixels.width, pixels.height);
     frameWaited_ = false;
     keepPageAlive();
   }
@@ -169,9 +181,11 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
   // can be compared.
   bool readDesktop(int x, int y, Surface& into) override {
     if (into.empty()) return true;
-    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(into.width) * into.height);
-    qj_page_desktop_picture(x, y, into.width, into.height, rgba.data());
-    const std::uint32_t* in = rgba.data();
+    // The page writes every pixel: the storage is not cleared first.
+    const std::size_t pixels = static_cast<std::size_t>(into.width) * into.height;
+    const std::unique_ptr<std::uint32_t[]> rgba(new std::uint32_t[pixels]);
+    qj_page_desktop_picture(x, y, into.width, into.height, rgba.get());
+    const std::uint32_t* in = rgba.get();
     for (int r = 0; r < into.height; ++r) {
       std::uint8_t* row = into.row(r);
       for (int c = 0; c < into.width; ++c) {
@@ -192,7 +206,7 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
   std::uint64_t animationFrameAt_ = 0;
   bool frameWaited_ = false;  // a pause ended with an animation frame no picture has used
   std::map<int, WindowRequest> windows_;
-  std::vector<std::uint32_t> rgba_;
+  CanvasBytes rgba_;
 };
 
 class WebBackend final : public Backend {
@@ -223,9 +237,8 @@ constinit const BackendRow kWebBackend{"web", pageIsThere, makeWebBackend};
 std::deque<char>& pageTerminalBytes() { return page.terminalBytes; }
 
 void showRecordedFrame(int number, const Surface& pixels) {
-  static std::vector<std::uint32_t> rgba;
-  canvasBytesOf(pixels, rgba);
-  qj_page_show_recorded(number, rgba.data(), pixels.width, pixels.height);
+  static CanvasBytes rgba;
+  qj_page_show_recorded(number, rgba.of(pixels), pixels.width, pixels.height);
   emscripten_sleep(0);  // every frame is handed to the page, so it can be looked at
 }
 

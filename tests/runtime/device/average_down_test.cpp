@@ -1,6 +1,7 @@
 // A picture averaged down: every pixel the rounded mean of the source area it covers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -71,6 +72,25 @@ TEST(AverageDown, MatchesTheAreaWeightedMeanOfANoisyPicture) {
         worst = std::max(worst, std::abs(sum / (sx * sy) - out[(static_cast<std::size_t>(y) * outWidth + x) * 4 + c]));
       }
   EXPECT_LE(worst, 0.5 + 1e-9);
+}
+
+// A picture made of blocks of k x k equal pixels has the means of the picture of one pixel
+// a block, shrunk to the same size. Blown up past 4096 x 4096 pixels it is summed by way of
+// wider sums than a screen's size needs: both ways must agree.
+TEST(AverageDown, APictureBlownUpPastTheScreensSizeHasTheSameMeans) {
+  const int width = 37, height = 23, outWidth = 16, outHeight = 11, k = 150;
+  std::mt19937 random(9);
+  Bytes small(static_cast<std::size_t>(width) * height * 4);
+  for (auto& b : small) b = static_cast<std::uint8_t>(random());
+  Bytes large(small.size() * k * k);
+  for (int v = 0; v < height * k; ++v)
+    for (int u = 0; u < width * k; ++u)
+      std::copy_n(&small[(static_cast<std::size_t>(v / k) * width + u / k) * 4], 4,
+                  &large[(static_cast<std::size_t>(v) * width * k + u) * 4]);
+  Bytes fromSmall(static_cast<std::size_t>(outWidth) * outHeight * 4), fromLarge(fromSmall.size());
+  ASSERT_TRUE(qj::averageDown(small.data(), width, height, fromSmall.data(), outWidth, outHeight));
+  ASSERT_TRUE(qj::averageDown(large.data(), width * k, height * k, fromLarge.data(), outWidth, outHeight));
+  EXPECT_EQ(fromLarge, fromSmall);
 }
 
 TEST(AverageDown, SizesOutOfRangeWriteNothing) {

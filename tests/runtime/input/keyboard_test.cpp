@@ -1,6 +1,9 @@
 // Keyboard snapshots: held keys, releases reported once, any key.
 #include "headless_test.h"
 
+#include <cstdint>
+#include <random>
+
 class KeyboardTest : public HeadlessTest {
  protected:
   // Shows frames until the script's events of frame `frame` are in effect.
@@ -81,4 +84,22 @@ TEST(RandomUpTo, StaysInRangeAndCoversIt) {
   const int a = RandomUpTo(1000);
   qj::startRuntime(7);
   EXPECT_EQ(RandomUpTo(1000), a);
+}
+
+// Ranges asked for in turn each reject their own top values: the values 1.5e9 or more
+// (about a third) for a range of 1.5e9, only 4294967295 for a range of 3.
+TEST(RandomUpTo, EachRangeInTurnRejectsItsOwnTopValues) {
+  qj::HeadlessDevice headless{qj::HeadlessOptions()};
+  qj::RunScope run(headless.roles(), 11);
+  std::mt19937 generator(11);
+  const auto drawn = [&generator](std::uint32_t range, std::uint32_t limit) {
+    std::uint32_t value;
+    do value = static_cast<std::uint32_t>(generator());
+    while (value > limit);
+    return static_cast<int>(value % range);
+  };
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(RandomUpTo(1'499'999'999), drawn(1'500'000'000u, 2'999'999'999u)) << i;
+    ASSERT_EQ(RandomUpTo(2), drawn(3u, 4'294'967'295u - 1u)) << i;
+  }
 }
