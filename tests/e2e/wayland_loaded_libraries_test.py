@@ -10,16 +10,12 @@ import unittest
 
 from PIL import Image
 
+from loaded_libraries_test import mapped_libraries
 from wayland_session import BACKGROUND, WaylandSession, find_picture, needs_wayland, wait_exit
 from wayland_window_test import BRICKS, QJRECORD
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 FRAME_LIBRARIES = ("libdecor-cairo", "libdecor-gtk", "libcairo", "libpango", "libglib-2", "libgtk-3")
-
-
-def mapped_libraries(pid):
-    with open(f"/proc/{pid}/maps") as maps:
-        return {os.path.basename(line.split()[-1]) for line in maps if ".so" in line}
 
 
 def frame_libraries_in(libraries):

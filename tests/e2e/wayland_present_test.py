@@ -12,22 +12,12 @@ import signal
 import time
 import unittest
 
-from PIL import Image, ImageDraw
-
 from wayland_session import WaylandSession, find_picture, needs_wayland, wait_exit
+from wayland_window_test import strips_picture
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 STRIPS = os.path.join(BIN, "qj_strips_in_window")
 STATS = re.compile(r"^frames=(\d+) fps=([\d.]+) ", re.M)
-
-
-def strips_picture():
-    picture = Image.new("RGB", (800, 600), (20, 40, 60))
-    draw = ImageDraw.Draw(picture)
-    for i in range(80):
-        colour = ((i * 37) & 255, (i * 91) & 255, (i * 53 + 40) & 255)
-        draw.rectangle((i * 10, 0, i * 10 + 9, 600 - i * 7 - 1), fill=colour)
-    return picture
 
 
 @needs_wayland
