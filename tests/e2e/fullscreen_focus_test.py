@@ -11,7 +11,7 @@ import unittest
 
 from PIL import ImageChops
 
-from xsession import XSession, hold, wait_exit
+from xsession import XSession, eventually, hold, wait_exit
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 PICTURE = (0, 32, 1280, 992)  # the scaled 4:3 picture on the 1280 x 1024 desktop
@@ -24,16 +24,6 @@ def active_window(session):
 def moved(before, after):
     """Whether the picture changed between two screenshots."""
     return ImageChops.difference(before.crop(PICTURE), after.crop(PICTURE)).getbbox() is not None
-
-
-def eventually(condition, timeout=10):
-    """Whether `condition` comes true within `timeout` seconds (a busy machine is slow)."""
-    deadline = time.time() + timeout
-    while not condition():
-        if time.time() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
 
 
 def moving(session, pause=0.4):

@@ -12,7 +12,7 @@ import unittest
 from PIL import ImageChops
 
 from wayland_session import WaylandSession, needs_wayland, wait_exit
-from xsession import look_until
+from xsession import eventually, look_until
 
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 KEY_EVENTS = os.path.join(BIN, "qj_key_events")
@@ -28,15 +28,6 @@ def program(name):
 def quick_tap(session, key):
     """Down and up 5 ms apart (xdotool adds no delay of its own): within one frame."""
     session.xdotool("keydown", "--delay", "0", key, "sleep", "0.005", "keyup", "--delay", "0", key)
-
-
-def eventually(condition, timeout=10):
-    deadline = time.time() + timeout
-    while not condition():
-        if time.time() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
 
 
 @needs_wayland

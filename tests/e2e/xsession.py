@@ -138,6 +138,16 @@ def hold(session, key, seconds=0.3):
     session.run(["xdotool", "keyup", key])
 
 
+def eventually(condition, timeout=10):
+    """Whether `condition` comes true within `timeout` seconds (a busy machine is slow)."""
+    deadline = time.time() + timeout
+    while not condition():
+        if time.time() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
 def look_until(check, seconds=20):
     """Runs check() until it passes: a busy machine may take a while for a frame."""
     deadline = time.time() + seconds
