@@ -3,6 +3,8 @@
 // written only into a released one. A few are kept and reused.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,19 +23,26 @@ class ShmBuffer {
 
   // A buffer of width x height 32-bit pixels (x8r8g8b8, as Rgb888 lays them out), black;
   // nullptr when the memory or the compositor's buffer cannot be had. Without `shm` the
-  // memory alone is made (no compositor sees it: for tests of what is kept in it).
-  static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height);
+  // memory alone is made (no compositor sees it: for tests of what is kept in it). A
+  // `movable` buffer is mapped in whole blocks of kMoveBlock at a block's boundary (see
+  // moveMappingTo); the memory past the pixels is never touched and so takes none.
+  static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height, bool movable = false);
+
+  // What one entry of the page tables' middle level maps: a mapping of whole blocks at
+  // their boundaries moves by one entry a block, not one a page.
+  static constexpr std::size_t kMoveBlock = std::size_t{2} << 20;
 
   wl_buffer* buffer() const { return buffer_; }
   const PixelTarget& target() const { return target_; }
   std::uint8_t* row(int y) const { return target_.pixels + static_cast<std::size_t>(y) * target_.pitch; }
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return size_; }  // the pixels' bytes
+  std::size_t mappedSize() const { return mapped_; }
   bool held() const { return held_; }
   // Committed: the compositor reads it until its release.
   void hand() { held_ = true; }
   // The compositor's release (its listener calls it).
   void giveBack() { held_ = false; }
-  // Moves our mapping of the memory to `address` (a range of the same size, whatever is
+  // Moves our mapping of the memory to `address` (a range of mappedSize(), whatever is
   // there goes): the pages and their table entries move along, nothing is copied.
   bool moveMappingTo(std::uint8_t* address);
   // The compositor's buffer goes (before the connection does); the memory stays mapped.
@@ -50,8 +59,13 @@ class ShmBuffer {
   wl_buffer* buffer_ = nullptr;
   PixelTarget target_;
   std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
   bool held_ = false;
 };
+
+// `length` bytes of addresses on an `align` boundary (a power of two), reserved: no access,
+// no memory; nullptr when none are free.
+std::uint8_t* reserveAddresses(std::size_t length, std::size_t align);
 
 class ShmBufferRing {
  public:

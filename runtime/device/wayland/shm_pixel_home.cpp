@@ -18,7 +18,7 @@ ShmPixelHome::ShmPixelHome(std::unique_ptr<ShmBuffer> first, int width, int heig
 ShmPixelHome::~ShmPixelHome() = default;
 
 std::shared_ptr<ShmPixelHome> ShmPixelHome::make(wl_shm* shm, int width, int height) {
-  auto first = ShmBuffer::make(shm, width, height);
+  auto first = ShmBuffer::make(shm, width, height, true);
   if (!first) return nullptr;
   return std::shared_ptr<ShmPixelHome>(new ShmPixelHome(std::move(first), width, height));
 }
@@ -49,7 +49,7 @@ ShmBuffer* ShmPixelHome::spare(wl_shm* shm, bool mayMake) {
   for (std::size_t i = 0; i < buffers_.size(); ++i)
     if (i != backing_ && !buffers_[i]->held()) return buffers_[i].get();
   if (!mayMake || detached_ || buffers_.size() >= kMost) return nullptr;
-  auto made = ShmBuffer::make(shm, width_, height_);
+  auto made = ShmBuffer::make(shm, width_, height_, true);
   if (!made) return nullptr;
   buffers_.push_back(std::move(made));
   behind_.emplace_back(height_);
@@ -67,12 +67,13 @@ bool ShmPixelHome::moveTo(ShmBuffer& spare) {
     std::memcpy(spare.row(band.top), old.row(band.top), rowBytes * static_cast<std::size_t>(band.rows));
   behind_[next].clear();
   // The old backing's mapping moves to a place of its own; the spare's takes the surface's
-  // address, claimed the instant it is free so that no other mapping can take it.
+  // address, claimed the instant it is free so that no other mapping can take it. Each
+  // place is on a block's boundary, so the moves go by whole blocks.
   std::uint8_t* const at = bytes();
-  const std::size_t length = old.size();
-  void* park = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (park == MAP_FAILED) return false;
-  if (!old.moveMappingTo(static_cast<std::uint8_t*>(park))) {
+  const std::size_t length = old.mappedSize();
+  std::uint8_t* park = reserveAddresses(length, ShmBuffer::kMoveBlock);
+  if (!park) return false;
+  if (!old.moveMappingTo(park)) {
     munmap(park, length);
     return false;
   }

@@ -69,35 +69,44 @@ TEST(RowSet, BandsJoinCloseRunsAndCapTheirCount) {
   EXPECT_TRUE(set.empty());
 }
 
-// Whether the compositor gives a replaced buffer back at once or keeps the last two: the
-// surface stays at its address with every row it was given, each present reports just
-// the rows drawn since the one before, and two or three buffers are made, no more.
+// Whether the compositor gives a replaced buffer back at once or keeps the last two, for
+// frames within one of the blocks the buffers are mapped in, of exactly one and of more
+// than one: the surface stays at its address with every row it was given, each present
+// reports just the rows drawn since the one before, and two or three buffers are made.
 TEST(ShmPixelHome, SurfaceKeepsItsAddressAndPixelsAcrossPresents) {
-  for (std::size_t keeps : {1u, 2u}) {
-    SCOPED_TRACE("compositor keeps " + std::to_string(keeps));
-    auto home = qj::ShmPixelHome::make(nullptr, kWidth, kHeight);
-    ASSERT_NE(home, nullptr);
-    qj::Surface s = qj::Surface::make(kWidth, kHeight, qj::PixelFormat::Rgb888, 0, home);
-    ASSERT_TRUE(home->holds(s)) << "the surface lives in the home";
-    std::uint8_t* const address = s.storage.data();
-    std::vector<std::uint32_t> expected(kHeight);
-    for (int y = 0; y < kHeight; ++y) paintRow(s, y, expected[y] = 0x010203u * static_cast<unsigned>(y));
-    Compositor compositor(keeps);
-    EXPECT_EQ(rowsOf(compositor.present(*home)).size(), std::size_t(kHeight)) << "the first present: all";
-    for (int frame = 1; frame < 12; ++frame) {
-      const int row = (frame * 7) % kHeight;
-      paintRow(s, row, expected[row] = 0xABCD00u + static_cast<unsigned>(frame));
-      if (frame % 3 == 0) paintRow(s, 0, expected[0]);  // written over with what it was
-      EXPECT_EQ(rowsOf(compositor.present(*home)), std::vector<int>{row}) << "frame " << frame;
-      ASSERT_EQ(s.storage.data(), address);
-      for (int y = 0; y < kHeight; ++y) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, s.row(y) + (kWidth - 1) * 4, 4);
-        ASSERT_EQ(pixel, expected[y]) << "frame " << frame << " row " << y;
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{kWidth, kHeight}, Size{512, 1024}, Size{700, 800}})
+    for (std::size_t keeps : {1u, 2u}) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", compositor keeps " +
+                   std::to_string(keeps));
+      const int height = size.height;
+      auto home = qj::ShmPixelHome::make(nullptr, size.width, height);
+      ASSERT_NE(home, nullptr);
+      qj::Surface s = qj::Surface::make(size.width, height, qj::PixelFormat::Rgb888, 0, home);
+      ASSERT_TRUE(home->holds(s)) << "the surface lives in the home";
+      std::uint8_t* const address = s.storage.data();
+      std::vector<std::uint32_t> expected(static_cast<std::size_t>(height));
+      for (int y = 0; y < height; ++y) paintRow(s, y, expected[y] = 0x010203u * static_cast<unsigned>(y));
+      Compositor compositor(keeps);
+      EXPECT_EQ(rowsOf(compositor.present(*home)).size(), std::size_t(height)) << "the first present: all";
+      for (int frame = 1; frame < 12; ++frame) {
+        const int row = (frame * 7) % height;
+        paintRow(s, row, expected[row] = 0xABCD00u + static_cast<unsigned>(frame));
+        if (frame % 3 == 0) paintRow(s, 0, expected[0]);  // written over with what it was
+        EXPECT_EQ(rowsOf(compositor.present(*home)), std::vector<int>{row}) << "frame " << frame;
+        ASSERT_EQ(s.storage.data(), address);
+        for (int y = 0; y < height; ++y) {
+          std::uint32_t first, last;
+          std::memcpy(&first, s.row(y), 4);
+          std::memcpy(&last, s.row(y) + (size.width - 1) * 4, 4);
+          ASSERT_EQ(first, expected[y]) << "frame " << frame << " row " << y;
+          ASSERT_EQ(last, expected[y]) << "frame " << frame << " row " << y;
+        }
       }
+      EXPECT_EQ(home->buffers(), keeps + 1);
     }
-    EXPECT_EQ(home->buffers(), keeps + 1);
-  }
 }
 
 TEST(ShmPixelHome, NoSpareWhileTheCompositorHoldsEveryBuffer) {
