@@ -7,14 +7,24 @@ the X server the X path goes through) over a few seconds of presents, divides by
 frames presented, and states them in memcpys of the displayed frame (the window's
 800 x 600, or the output's whole 1024 x 768 for a full screen), with a memcpy timed in the
 same round. It also takes the rate and the present's wall time from the program's
-QJ_STATS line and its peak resident memory (VmHWM). The figures are medians over rounds;
+QJ_STATS line and its peak resident memory (VmHWM), and what the run costs the system's
+memory: the program's proportional set size (Pss) plus what the compositor's grew by over
+its own before the program started (the X path keeps its frames in XWayland, the Wayland
+path in memory it shares with weston: Pss counts a shared page once over the processes
+that map it). The figures are medians over rounds;
 a table puts the two paths side by side as ratios. A last table takes the present alone:
 present_client (built beside this script) presents frames of each shape through each path,
 a band of 40 rows or every row changed a frame, and tells the CPU time of its presents;
 the compositor's time over its run stands beside it.
 
+The unit is a memcpy of the frame between buffers hot in the cache; beside it stands one
+between buffers that are not (a frame shown at 60 frames a second on a busy machine has
+mostly left the cache by its next present): "cold / hot" says how many hot memcpys a cold
+one costs, to state any figure in cold memcpys.
 Usage: wayland_bench.py BIN_DIR PRESENT_CLIENT (QJ_BENCH_ROUNDS: rounds, 3; QJ_BENCH_SECONDS: seconds
-measured a run, 4; QJ_BENCH_CASE=TEXT: only the programs whose name holds TEXT)."""
+measured a run, 4; QJ_BENCH_CASE=TEXT: only the programs whose name holds TEXT;
+QJ_BENCH_OLD=DIR: another build's programs and present_client, all in DIR, run as the
+path "wl-old" in the same turns, for a change's figures before and after side by side)."""
 
 import ctypes
 import mmap
@@ -86,6 +96,44 @@ def memcpy_seconds(nbytes):
     return statistics.median(times)
 
 
+COLD_SPAN = 128 << 20  # more than the last level of cache holds
+
+
+def memcpy_cold_seconds(nbytes):
+    """One memcpy of `nbytes` between buffers not in the cache: pairs in turn over more
+    memory than the cache holds (the median of the copies after a first pass)."""
+    pairs = max(2, COLD_SPAN // (2 * nbytes))
+    maps = [(mmap.mmap(-1, nbytes), mmap.mmap(-1, nbytes)) for _ in range(pairs)]
+    addresses = []
+    for src, dst in maps:
+        src.write(b"\x01" * nbytes)
+        dst.write(b"\x02" * nbytes)
+        addresses.append((ctypes.addressof(ctypes.c_char.from_buffer(src)),
+                          ctypes.addressof(ctypes.c_char.from_buffer(dst))))
+    times = []
+    for turn in range(2):
+        for a, b in addresses:
+            t = time.thread_time()
+            ctypes.memmove(b, a, nbytes)
+            if turn:
+                times.append(time.thread_time() - t)
+    del addresses
+    return statistics.median(times)
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except (OSError, TypeError):
+            pass
+    return total
+
+
 def child_of(parent, name):
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
@@ -144,6 +192,7 @@ class Weston:
         base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QJ_DEVICE")}
         base.update(XDG_RUNTIME_DIR=runtime_dir, QJ_STATS="1")
         self.env = {"wayland": dict(base, WAYLAND_DISPLAY="qj-bench"),
+                    "wl-old": dict(base, WAYLAND_DISPLAY="qj-bench"),
                     "wl-copy": dict(base, WAYLAND_DISPLAY="qj-bench", QJ_SHARED_PIXELS="0"),
                     "xwayland": dict(base, DISPLAY=self.xwayland_display, QJ_DEVICE="sdl")}
         return self
@@ -163,16 +212,18 @@ class Weston:
 
 
 def run_once(weston, binary, path, seconds):
+    compositor = weston.compositor_pids()
+    compositor_pss = pss_kib(compositor)
     p = subprocess.Popen([binary], env=weston.env[path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                          text=True)
     time.sleep(WARM_UP)
-    compositor = weston.compositor_pids()
     start = time.monotonic()
     cpu0 = cpu_seconds(p.pid), sum(cpu_seconds(c) for c in compositor)
     time.sleep(seconds)
     cpu1 = cpu_seconds(p.pid), sum(cpu_seconds(c) for c in compositor)
     span = time.monotonic() - start
     rss = peak_rss_kib(p.pid) if p.poll() is None else 0
+    system = pss_kib([p.pid]) + pss_kib(compositor) - compositor_pss if p.poll() is None else 0
     p.send_signal(signal.SIGTERM)
     _, err = p.communicate(timeout=10)
     stats = dict(re.findall(r"(\w+)=([\d.]+)", err.strip().splitlines()[-1] if err.strip() else ""))
@@ -180,7 +231,8 @@ def run_once(weston, binary, path, seconds):
         raise RuntimeError(f"{binary} on {path}: no QJ_STATS line in {err!r}")
     frames = float(stats["fps"]) * span
     return {"program": (cpu1[0] - cpu0[0]) / frames, "compositor": (cpu1[1] - cpu0[1]) / frames,
-            "fps": float(stats["fps"]), "present_us": float(stats["present_median_us"]), "rss_mib": rss / 1024}
+            "fps": float(stats["fps"]), "present_us": float(stats["present_median_us"]), "rss_mib": rss / 1024,
+            "system_mib": system / 1024}
 
 
 CLIENT_CASES = [  # what present_client shows, the rows a frame changes, the displayed frame's size
@@ -194,7 +246,8 @@ CLIENT_CASES = [  # what present_client shows, the rows a frame changes, the dis
 CLIENT_FRAMES = 240
 
 
-def run_client(weston, client, path, args):
+def run_client(weston, clients, path, args):
+    client = clients[path == "wl-old"]
     compositor = weston.compositor_pids()
     before = sum(cpu_seconds(c) for c in compositor)
     out = subprocess.run([client, *args, str(CLIENT_FRAMES)], env=weston.env[path], capture_output=True, text=True,
@@ -206,23 +259,26 @@ def run_client(weston, client, path, args):
     return float(figures["present_cpu_us"]) * 1e-6, (after - before) / (CLIENT_FRAMES + 30)
 
 
-def client_table(weston, client, rounds):
-    figures = {}
+def client_table(weston, clients, rounds, extra):
+    figures, colds = {}, {}
     for r in range(rounds):
         for args, paths, size in CLIENT_CASES:
+            paths = paths + extra
             unit = memcpy_seconds(size[0] * size[1] * 4)
+            colds.setdefault(args, []).append(memcpy_cold_seconds(size[0] * size[1] * 4) / unit)
             order = paths[r % len(paths):] + paths[:r % len(paths)]
             for path in order:
-                present, compositor = run_client(weston, client, path, args)
+                present, compositor = run_client(weston, clients, path, args)
                 figures.setdefault((args, path), []).append((present / unit, compositor / unit))
     lines = ["\nThe present alone (present_client): CPU per present in memcpys of the displayed frame, the "
-             "compositor's\nover the run beside it (median of the rounds)",
-             f"{'shows':26} {'rows':>4} {'path':9} {'present':>8} {'composit.':>9}"]
+             "compositor's\nover the run beside it (median of the rounds); a cold memcpy in hot ones",
+             f"{'shows':26} {'rows':>4} {'path':9} {'present':>8} {'composit.':>9} {'cold / hot':>10}"]
     for args, paths, _ in CLIENT_CASES:
-        for path in paths:
+        for path in paths + extra:
             runs = figures[(args, path)]
             lines.append(f"{args[0] + ' ' + args[1]:26} {args[2]:>4} {path:9} "
-                         f"{statistics.median(p for p, _ in runs):8.2f} {statistics.median(c for _, c in runs):9.2f}")
+                         f"{statistics.median(p for p, _ in runs):8.2f} {statistics.median(c for _, c in runs):9.2f} "
+                         f"{statistics.median(colds[args]):10.2f}")
     return lines
 
 
@@ -232,9 +288,14 @@ def main():
     rounds = int(os.environ.get("QJ_BENCH_ROUNDS", "3"))
     seconds = float(os.environ.get("QJ_BENCH_SECONDS", "4"))
     only = os.environ.get("QJ_BENCH_CASE", "")
+    old = os.environ.get("QJ_BENCH_OLD", "")
+    extra = ("wl-old",) if old else ()
     cases = [c for c in CASES if only in c[0]]
     def paths_of(shows):
-        return WINDOW_PATHS if shows.startswith("window") else PATHS
+        return (WINDOW_PATHS if shows.startswith("window") else PATHS) + extra
+
+    def binary(name, path):
+        return os.path.join(old if path == "wl-old" else bin_dir, name)
 
     results = {(name, path): [] for name, shows, _ in cases for path in paths_of(shows)}
     client_lines = []
@@ -244,38 +305,45 @@ def main():
         for r in range(rounds):
             for name, shows, size in cases:
                 unit = memcpy_seconds(size[0] * size[1] * 4)
+                cold = memcpy_cold_seconds(size[0] * size[1] * 4)
                 paths = paths_of(shows)
                 order = paths[r % len(paths):] + paths[:r % len(paths)]
                 for path in order:
-                    run = run_once(weston, os.path.join(bin_dir, name), path, seconds)
+                    run = run_once(weston, binary(name, path), path, seconds)
                     run["program"] /= unit
                     run["compositor"] /= unit
                     run["unit_us"] = unit * 1e6
+                    run["cold"] = cold / unit
                     results[(name, path)].append(run)
         if client and not only:
-            client_lines = client_table(weston, client, rounds)
+            client_lines = client_table(weston, (client, os.path.join(old, "present_client")), rounds, extra)
 
     def median(name, path, key):
         return statistics.median(run[key] for run in results[(name, path)])
 
     print("\nCPU per presented frame in memcpys of the displayed frame (median of the rounds); the program's "
-          "whole run,\nthe compositor weston + XWayland; fps and the present's wall time from QJ_STATS; peak RSS")
+          "whole run,\nthe compositor weston + XWayland; fps and the present's wall time from QJ_STATS; peak RSS; "
+          "the system's\nmemory for the run (Pss of the program and what the compositor's grew by); a cold memcpy in "
+          "hot ones")
     print(f"{'program':13} {'shows':18} {'path':9} {'memcpy us':>9} {'program':>8} {'composit.':>9} {'sum':>6} "
-          f"{'fps':>6} {'present us':>10} {'peak RSS MiB':>12}")
+          f"{'fps':>6} {'present us':>10} {'peak RSS MiB':>12} {'system MiB':>10} {'cold / hot':>10}")
+    keys = ("unit_us", "program", "compositor", "fps", "present_us", "rss_mib", "system_mib", "cold")
     for name, shows, _ in cases:
         for path in paths_of(shows):
-            m = {k: median(name, path, k) for k in ("unit_us", "program", "compositor", "fps", "present_us", "rss_mib")}
+            m = {k: median(name, path, k) for k in keys}
             print(f"{name:13} {shows:18} {path:9} {m['unit_us']:9.0f} {m['program']:8.2f} {m['compositor']:9.2f} "
-                  f"{m['program'] + m['compositor']:6.2f} {m['fps']:6.2f} {m['present_us']:10.0f} {m['rss_mib']:12.1f}")
+                  f"{m['program'] + m['compositor']:6.2f} {m['fps']:6.2f} {m['present_us']:10.0f} {m['rss_mib']:12.1f} "
+                  f"{m['system_mib']:10.1f} {m['cold']:10.2f}")
     print("\nWayland / XWayland (below 1: the Wayland path takes less; bricks' window drawn in the compositor's"
           " buffers)")
-    print(f"{'program':13} {'program CPU':>11} {'compositor':>10} {'sum':>6} {'present':>8} {'peak RSS':>8}")
+    print(f"{'program':13} {'program CPU':>11} {'compositor':>10} {'sum':>6} {'present':>8} {'peak RSS':>8} "
+          f"{'system':>8}")
     for name, _, _ in cases:
         def ratio(key):
             return median(name, "wayland", key) / max(median(name, "xwayland", key), 1e-9)
         total = [(median(name, p, "program") + median(name, p, "compositor")) for p in PATHS]
         print(f"{name:13} {ratio('program'):11.2f} {ratio('compositor'):10.2f} {total[0] / total[1]:6.2f} "
-              f"{ratio('present_us'):8.2f} {ratio('rss_mib'):8.2f}")
+              f"{ratio('present_us'):8.2f} {ratio('rss_mib'):8.2f} {ratio('system_mib'):8.2f}")
 
     for line in client_lines:
         print(line)
