@@ -62,8 +62,9 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height, b
   return made;
 }
 
-bool ShmBuffer::moveMappingTo(std::uint8_t* address) {
-  void* moved = mremap(target_.pixels, mapped_, mapped_, MREMAP_MAYMOVE | MREMAP_FIXED, address);
+bool ShmBuffer::moveMappingTo(std::uint8_t* address, bool keepRange) {
+  const int flags = MREMAP_MAYMOVE | MREMAP_FIXED | (keepRange ? MREMAP_DONTUNMAP : 0);
+  void* moved = mremap(target_.pixels, mapped_, mapped_, flags, address);
   if (moved == MAP_FAILED) return false;
   target_.pixels = static_cast<std::uint8_t*>(moved);
   return true;

@@ -43,8 +43,10 @@ class ShmBuffer {
   // The compositor's release (its listener calls it).
   void giveBack() { held_ = false; }
   // Moves our mapping of the memory to `address` (a range of mappedSize(), whatever is
-  // there goes): the pages and their table entries move along, nothing is copied.
-  bool moveMappingTo(std::uint8_t* address);
+  // there goes): the pages and their table entries move along, nothing is copied. With
+  // `keepRange` the range left stays ours, mapped with no pages in it, so that nothing
+  // else can be mapped there; false with errno EINVAL where the kernel cannot do that.
+  bool moveMappingTo(std::uint8_t* address, bool keepRange = false);
   // The compositor's buffer goes (before the connection does); the memory stays mapped.
   void dropBuffer();
 

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,16 @@ ShmPixelHome::ShmPixelHome(std::unique_ptr<ShmBuffer> first, int width, int heig
     : PixelHome(first->target().pixels, first->size()), width_(width), height_(height) {
   buffers_.push_back(std::move(first));
   behind_.emplace_back(height);
+  places_.push_back(nullptr);  // it starts at the surface's address
 }
 
-ShmPixelHome::~ShmPixelHome() = default;
+ShmPixelHome::~ShmPixelHome() { releasePlace(); }
+
+// The backing's place holds no pages, only our claim on it.
+void ShmPixelHome::releasePlace() {
+  if (places_[backing_]) munmap(places_[backing_], buffers_[backing_]->mappedSize());
+  places_[backing_] = nullptr;
+}
 
 std::shared_ptr<ShmPixelHome> ShmPixelHome::make(wl_shm* shm, int width, int height) {
   auto first = ShmBuffer::make(shm, width, height, true);
@@ -51,6 +59,7 @@ ShmBuffer* ShmPixelHome::spare(wl_shm* shm, bool mayMake) {
   if (!mayMake || detached_ || buffers_.size() >= kMost) return nullptr;
   auto made = ShmBuffer::make(shm, width_, height_, true);
   if (!made) return nullptr;
+  places_.push_back(placesKept_ ? made->target().pixels : nullptr);
   buffers_.push_back(std::move(made));
   behind_.emplace_back(height_);
   behind_.back().addAll();  // black: every row is to be taken over
@@ -66,9 +75,45 @@ bool ShmPixelHome::moveTo(ShmBuffer& spare) {
   for (const RowBand& band : behind_[next].bands())
     std::memcpy(spare.row(band.top), old.row(band.top), rowBytes * static_cast<std::size_t>(band.rows));
   behind_[next].clear();
-  // The old backing's mapping moves to a place of its own; the spare's takes the surface's
-  // address, claimed the instant it is free so that no other mapping can take it. Each
-  // place is on a block's boundary, so the moves go by whole blocks.
+  bool moved = placesKept_ && moveKeepingPlaces(old, next);
+  if (!moved && placesKept_ && errno == EINVAL) {
+    // A kernel that cannot keep the ranges: the mappings move through free ones.
+    placesKept_ = false;
+    releasePlace();
+    std::fill(places_.begin(), places_.end(), nullptr);
+  }
+  if (!moved && !placesKept_) moved = moveThroughHoles(old, spare);
+  if (!moved) {
+    behind_[next].addAll();
+    return false;
+  }
+  backing_ = next;
+  return true;
+}
+
+// The old backing's mapping goes back to its place and the spare's leaves its own for the
+// surface's address; each range a mapping leaves stays ours, empty, so the surface's
+// address is never free for another mapping, and the places need no new claims. Each
+// range is on a block's boundary, so the moves go by whole blocks.
+bool ShmPixelHome::moveKeepingPlaces(ShmBuffer& old, std::size_t next) {
+  std::uint8_t* const at = bytes();
+  std::uint8_t*& oldPlace = places_[backing_];
+  if (!oldPlace) oldPlace = reserveAddresses(old.mappedSize(), ShmBuffer::kMoveBlock);
+  if (!oldPlace) return false;
+  if (!old.moveMappingTo(oldPlace, true)) return false;
+  if (!buffers_[next]->moveMappingTo(at, true)) {
+    const int error = errno;
+    if (!old.moveMappingTo(at)) std::abort();  // both mappings where they were before
+    oldPlace = nullptr;  // left free by that move
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+// The old backing's mapping moves to a new place of its own; the spare's takes the
+// surface's address, claimed the instant it is free so that no other mapping can take it.
+bool ShmPixelHome::moveThroughHoles(ShmBuffer& old, ShmBuffer& spare) {
   std::uint8_t* const at = bytes();
   const std::size_t length = old.mappedSize();
   std::uint8_t* park = reserveAddresses(length, ShmBuffer::kMoveBlock);
@@ -86,19 +131,19 @@ bool ShmPixelHome::moveTo(ShmBuffer& spare) {
   if (claim != MAP_FAILED && claim != at) munmap(claim, length);  // a kernel that took it as a hint
   if (!spare.moveMappingTo(at)) {
     if (!old.moveMappingTo(at)) std::abort();  // both mappings where they were before
-    behind_[next].addAll();
     return false;
   }
-  backing_ = next;
   return true;
 }
 
 void ShmPixelHome::detach() {
+  releasePlace();
   std::unique_ptr<ShmBuffer> kept = std::move(buffers_[backing_]);
   kept->dropBuffer();
   buffers_.clear();
   buffers_.push_back(std::move(kept));
   behind_.assign(1, RowSet(height_));
+  places_.assign(1, nullptr);
   backing_ = 0;
   shown_ = kNone;
   detached_ = true;

@@ -64,7 +64,15 @@ class ShmPixelHome final : public PixelHome {
 
   int width_, height_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+  bool moveKeepingPlaces(ShmBuffer& old, std::size_t next);
+  bool moveThroughHoles(ShmBuffer& old, ShmBuffer& spare);
+  void releasePlace();
+
   std::vector<RowSet> behind_;  // per buffer: rows where it may differ from the backing's last present
+  // Per buffer: the range its mapping stays in while it is not the backing, kept ours when
+  // it is (see moveKeepingPlaces); nullptr: none yet.
+  std::vector<std::uint8_t*> places_;
+  bool placesKept_ = true;  // false: the kernel cannot keep a range a mapping leaves
   std::size_t backing_ = 0;
   std::size_t shown_ = kNone;  // the buffer the compositor shows, when it is one of ours
   bool detached_ = false;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <string>
 
 #include "device/wayland/row_set.h"
 #include "device/wayland/shm_pixel_home.h"
@@ -15,6 +17,14 @@ constexpr int kWidth = 64, kHeight = 40;
 
 void paintRow(qj::Surface& s, int y, std::uint32_t pixel) {
   for (int x = 0; x < s.width; ++x) std::memcpy(s.row(y) + x * 4, &pixel, 4);
+}
+
+// The process's mappings, as the kernel lists them.
+int mappingCount() {
+  std::ifstream maps("/proc/self/maps");
+  int lines = 0;
+  for (std::string line; std::getline(maps, line);) ++lines;
+  return lines;
 }
 
 std::vector<int> rowsOf(const qj::RowSet& set) {
@@ -72,7 +82,8 @@ TEST(RowSet, BandsJoinCloseRunsAndCapTheirCount) {
 // Whether the compositor gives a replaced buffer back at once or keeps the last two, for
 // frames within one of the blocks the buffers are mapped in, of exactly one and of more
 // than one: the surface stays at its address with every row it was given, each present
-// reports just the rows drawn since the one before, and two or three buffers are made.
+// reports just the rows drawn since the one before, and two or three buffers are made;
+// the moves leave no mapping behind, and the home none when it goes.
 TEST(ShmPixelHome, SurfaceKeepsItsAddressAndPixelsAcrossPresents) {
   struct Size {
     int width, height;
@@ -82,6 +93,8 @@ TEST(ShmPixelHome, SurfaceKeepsItsAddressAndPixelsAcrossPresents) {
       SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", compositor keeps " +
                    std::to_string(keeps));
       const int height = size.height;
+      const int mappingsBefore = mappingCount();
+      int mappingsInUse = 0;
       auto home = qj::ShmPixelHome::make(nullptr, size.width, height);
       ASSERT_NE(home, nullptr);
       qj::Surface s = qj::Surface::make(size.width, height, qj::PixelFormat::Rgb888, 0, home);
@@ -96,6 +109,10 @@ TEST(ShmPixelHome, SurfaceKeepsItsAddressAndPixelsAcrossPresents) {
         paintRow(s, row, expected[row] = 0xABCD00u + static_cast<unsigned>(frame));
         if (frame % 3 == 0) paintRow(s, 0, expected[0]);  // written over with what it was
         EXPECT_EQ(rowsOf(compositor.present(*home)), std::vector<int>{row}) << "frame " << frame;
+        if (frame == 4) mappingsInUse = mappingCount();
+        if (frame > 4) {
+          EXPECT_EQ(mappingCount(), mappingsInUse) << "frame " << frame;
+        }
         ASSERT_EQ(s.storage.data(), address);
         for (int y = 0; y < height; ++y) {
           std::uint32_t first, last;
@@ -106,6 +123,9 @@ TEST(ShmPixelHome, SurfaceKeepsItsAddressAndPixelsAcrossPresents) {
         }
       }
       EXPECT_EQ(home->buffers(), keeps + 1);
+      s = qj::Surface();
+      home.reset();
+      EXPECT_EQ(mappingCount(), mappingsBefore);
     }
 }
 
