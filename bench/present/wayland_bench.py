@@ -211,8 +211,12 @@ class Weston:
         return [self.weston.pid, child_of(self.weston.pid, "Xwayland")]
 
 
+SETTLE = 1.0  # for the compositor to let the last run's buffers go
+
+
 def run_once(weston, binary, path, seconds):
     compositor = weston.compositor_pids()
+    time.sleep(SETTLE)
     compositor_pss = pss_kib(compositor)
     p = subprocess.Popen([binary], env=weston.env[path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                          text=True)
