@@ -8,8 +8,8 @@ frames presented, and states them in memcpys of the displayed frame (the window'
 800 x 600, or the output's whole 1024 x 768 for a full screen), with a memcpy timed in the
 same round. It also takes the rate and the present's wall time from the program's
 QJ_STATS line and its peak resident memory (VmHWM), and what the run costs the system's
-memory: the program's proportional set size (Pss) plus what the compositor's grew by over
-its own before the program started (the X path keeps its frames in XWayland, the Wayland
+memory: the program's proportional set size (Pss) plus what weston's (and for the X path
+XWayland's) grew by over theirs before the program started (the X path keeps its frames in XWayland, the Wayland
 path in memory it shares with weston: Pss counts a shared page once over the processes
 that map it). The figures are medians over rounds;
 a table puts the two paths side by side as ratios. A last table takes the present alone:
@@ -216,8 +216,11 @@ SETTLE = 1.0  # for the compositor to let the last run's buffers go
 
 def run_once(weston, binary, path, seconds):
     compositor = weston.compositor_pids()
+    # XWayland's memory counts for the X path only: a Wayland run after an X one would
+    # count what XWayland let go of meanwhile against itself.
+    serving = compositor if path == "xwayland" else compositor[:1]
     time.sleep(SETTLE)
-    compositor_pss = pss_kib(compositor)
+    serving_pss = pss_kib(serving)
     p = subprocess.Popen([binary], env=weston.env[path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                          text=True)
     time.sleep(WARM_UP)
@@ -227,7 +230,7 @@ def run_once(weston, binary, path, seconds):
     cpu1 = cpu_seconds(p.pid), sum(cpu_seconds(c) for c in compositor)
     span = time.monotonic() - start
     rss = peak_rss_kib(p.pid) if p.poll() is None else 0
-    system = pss_kib([p.pid]) + pss_kib(compositor) - compositor_pss if p.poll() is None else 0
+    system = pss_kib([p.pid]) + pss_kib(serving) - serving_pss if p.poll() is None else 0
     p.send_signal(signal.SIGTERM)
     _, err = p.communicate(timeout=10)
     stats = dict(re.findall(r"(\w+)=([\d.]+)", err.strip().splitlines()[-1] if err.strip() else ""))
@@ -327,8 +330,8 @@ def main():
 
     print("\nCPU per presented frame in memcpys of the displayed frame (median of the rounds); the program's "
           "whole run,\nthe compositor weston + XWayland; fps and the present's wall time from QJ_STATS; peak RSS; "
-          "the system's\nmemory for the run (Pss of the program and what the compositor's grew by); a cold memcpy in "
-          "hot ones")
+          "the system's\nmemory for the run (Pss of the program and what the processes serving it grew by); a cold "
+          "memcpy in hot ones")
     print(f"{'program':13} {'shows':18} {'path':9} {'memcpy us':>9} {'program':>8} {'composit.':>9} {'sum':>6} "
           f"{'fps':>6} {'present us':>10} {'peak RSS MiB':>12} {'system MiB':>10} {'cold / hot':>10}")
     keys = ("unit_us", "program", "compositor", "fps", "present_us", "rss_mib", "system_mib", "cold")
