@@ -25,10 +25,12 @@ void ShmPixelHome::releasePlace() {
   places_[backing_] = nullptr;
 }
 
-std::shared_ptr<ShmPixelHome> ShmPixelHome::make(wl_shm* shm, int width, int height) {
+std::shared_ptr<ShmPixelHome> ShmPixelHome::make(wl_shm* shm, int width, int height, bool keepPlaces) {
   auto first = ShmBuffer::make(shm, width, height, true);
   if (!first) return nullptr;
-  return std::shared_ptr<ShmPixelHome>(new ShmPixelHome(std::move(first), width, height));
+  std::shared_ptr<ShmPixelHome> home(new ShmPixelHome(std::move(first), width, height));
+  home->placesKept_ = keepPlaces;
+  return home;
 }
 
 RowSet ShmPixelHome::changedSinceShown() const {

@@ -25,8 +25,9 @@ class ShmPixelHome final : public PixelHome {
 
   // A home of width x height Rgb888 pixels with its first buffer (black); nullptr when
   // the memory or the compositor's buffer cannot be had. Without `shm`, memory alone
-  // (see ShmBuffer::make).
-  static std::shared_ptr<ShmPixelHome> make(wl_shm* shm, int width, int height);
+  // (see ShmBuffer::make). Without `keepPlaces` the mappings move through free ranges, as
+  // where the kernel cannot keep the range a mapping leaves.
+  static std::shared_ptr<ShmPixelHome> make(wl_shm* shm, int width, int height, bool keepPlaces = true);
 
   bool holds(const Surface& s) const {
     return s.storage.data() == bytes() && s.width == width_ && s.height == height_ &&

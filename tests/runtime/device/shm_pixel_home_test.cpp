@@ -81,52 +81,54 @@ TEST(RowSet, BandsJoinCloseRunsAndCapTheirCount) {
 
 // Whether the compositor gives a replaced buffer back at once or keeps the last two, for
 // frames within one of the blocks the buffers are mapped in, of exactly one and of more
-// than one: the surface stays at its address with every row it was given, each present
-// reports just the rows drawn since the one before, and two or three buffers are made;
-// the moves leave no mapping behind, and the home none when it goes.
+// than one, the mappings moving between ranges kept or through free ones (kernels that
+// cannot keep them): the surface stays at its address with every row it was given, each
+// present reports just the rows drawn since the one before, and two or three buffers are
+// made; the moves leave no mapping behind, and the home none when it goes.
 TEST(ShmPixelHome, SurfaceKeepsItsAddressAndPixelsAcrossPresents) {
   struct Size {
     int width, height;
   };
-  for (Size size : {Size{kWidth, kHeight}, Size{512, 1024}, Size{700, 800}})
-    for (std::size_t keeps : {1u, 2u}) {
-      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", compositor keeps " +
-                   std::to_string(keeps));
-      const int height = size.height;
-      const int mappingsBefore = mappingCount();
-      int mappingsInUse = 0;
-      auto home = qj::ShmPixelHome::make(nullptr, size.width, height);
-      ASSERT_NE(home, nullptr);
-      qj::Surface s = qj::Surface::make(size.width, height, qj::PixelFormat::Rgb888, 0, home);
-      ASSERT_TRUE(home->holds(s)) << "the surface lives in the home";
-      std::uint8_t* const address = s.storage.data();
-      std::vector<std::uint32_t> expected(static_cast<std::size_t>(height));
-      for (int y = 0; y < height; ++y) paintRow(s, y, expected[y] = 0x010203u * static_cast<unsigned>(y));
-      Compositor compositor(keeps);
-      EXPECT_EQ(rowsOf(compositor.present(*home)).size(), std::size_t(height)) << "the first present: all";
-      for (int frame = 1; frame < 12; ++frame) {
-        const int row = (frame * 7) % height;
-        paintRow(s, row, expected[row] = 0xABCD00u + static_cast<unsigned>(frame));
-        if (frame % 3 == 0) paintRow(s, 0, expected[0]);  // written over with what it was
-        EXPECT_EQ(rowsOf(compositor.present(*home)), std::vector<int>{row}) << "frame " << frame;
-        if (frame == 4) mappingsInUse = mappingCount();
-        if (frame > 4) {
-          EXPECT_EQ(mappingCount(), mappingsInUse) << "frame " << frame;
+  for (bool keepPlaces : {true, false})
+    for (Size size : {Size{kWidth, kHeight}, Size{512, 1024}, Size{700, 800}})
+      for (std::size_t keeps : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", compositor keeps " +
+                     std::to_string(keeps) + (keepPlaces ? ", places kept" : ", through free ranges"));
+        const int height = size.height;
+        const int mappingsBefore = mappingCount();
+        int mappingsInUse = 0;
+        auto home = qj::ShmPixelHome::make(nullptr, size.width, height, keepPlaces);
+        ASSERT_NE(home, nullptr);
+        qj::Surface s = qj::Surface::make(size.width, height, qj::PixelFormat::Rgb888, 0, home);
+        ASSERT_TRUE(home->holds(s)) << "the surface lives in the home";
+        std::uint8_t* const address = s.storage.data();
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) paintRow(s, y, expected[y] = 0x010203u * static_cast<unsigned>(y));
+        Compositor compositor(keeps);
+        EXPECT_EQ(rowsOf(compositor.present(*home)).size(), std::size_t(height)) << "the first present: all";
+        for (int frame = 1; frame < 12; ++frame) {
+          const int row = (frame * 7) % height;
+          paintRow(s, row, expected[row] = 0xABCD00u + static_cast<unsigned>(frame));
+          if (frame % 3 == 0) paintRow(s, 0, expected[0]);  // written over with what it was
+          EXPECT_EQ(rowsOf(compositor.present(*home)), std::vector<int>{row}) << "frame " << frame;
+          if (frame == 4) mappingsInUse = mappingCount();
+          if (frame > 4) {
+            EXPECT_EQ(mappingCount(), mappingsInUse) << "frame " << frame;
+          }
+          ASSERT_EQ(s.storage.data(), address);
+          for (int y = 0; y < height; ++y) {
+            std::uint32_t first, last;
+            std::memcpy(&first, s.row(y), 4);
+            std::memcpy(&last, s.row(y) + (size.width - 1) * 4, 4);
+            ASSERT_EQ(first, expected[y]) << "frame " << frame << " row " << y;
+            ASSERT_EQ(last, expected[y]) << "frame " << frame << " row " << y;
+          }
         }
-        ASSERT_EQ(s.storage.data(), address);
-        for (int y = 0; y < height; ++y) {
-          std::uint32_t first, last;
-          std::memcpy(&first, s.row(y), 4);
-          std::memcpy(&last, s.row(y) + (size.width - 1) * 4, 4);
-          ASSERT_EQ(first, expected[y]) << "frame " << frame << " row " << y;
-          ASSERT_EQ(last, expected[y]) << "frame " << frame << " row " << y;
-        }
+        EXPECT_EQ(home->buffers(), keeps + 1);
+        s = qj::Surface();
+        home.reset();
+        EXPECT_EQ(mappingCount(), mappingsBefore);
       }
-      EXPECT_EQ(home->buffers(), keeps + 1);
-      s = qj::Surface();
-      home.reset();
-      EXPECT_EQ(mappingCount(), mappingsBefore);
-    }
 }
 
 TEST(ShmPixelHome, NoSpareWhileTheCompositorHoldsEveryBuffer) {
