@@ -19,12 +19,6 @@ bool outlined() { return (graphics().drawing.mode & kOutlinedShapes) != 0; }
 
 }  // namespace
 
-int MakeColour(int red, int green, int blue) {
-  // Plain arithmetic, without clamping: a component past 255 carries into the next one.
-  return static_cast<int>(static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
-                          static_cast<std::uint32_t>(blue) * 65536u);
-}
-
 Target ScreenTarget() {
   return graphics().screen.open ? encodeHandle(HandleKind::ScreenBack, 0) : 0;
 }
