@@ -53,6 +53,9 @@ constexpr int kRowsAtOnce = 4;
 // The destination rows a source row is written into: each pixel is stored into all of them
 // as soon as it is made, so the source row is read and spread once. Separate pointers
 // (unaliased) let the loops below run eight 32-bit pixels at a time in the AVX2 build.
+// The stores are ordinary ones: streaming stores would spare reading the destination's
+// lines before writing them, but send them past the cache, and a frame-sized stretch then
+// takes longer, as does whatever reads the surface next (the present).
 template <class P, int Rows>
 struct RowSet {
   P* __restrict r0;
