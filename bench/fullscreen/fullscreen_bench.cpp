@@ -1,7 +1,9 @@
 // The frame of each full-screen program beside a memset of the same back buffer. Both are
 // timed in one headless run: the program's frame as the headless device measures it
-// (program and runtime, from one present to the next), and right after it a memset of the
-// buffer the frame was just shown from. Each frame is set against the memset that follows
+// (program and runtime, from one present to the next, in nanoseconds: a frame may take
+// little more than ten microseconds, where whole microseconds would round the figure by
+// several per cent), and right after it a memset of the buffer the frame was just shown
+// from. Each frame is set against the memset that follows
 // it, so that a busy machine slows both alike; the median of these ratios over the run,
 // and over the runs, is the program's figure. A table after the runs sets it against each
 // program's budget.
@@ -49,7 +51,7 @@ double median(std::vector<double> v) {
 
 void frameBesideMemset(benchmark::State& state, Program* program) {
   for (auto _ : state) {
-    std::vector<double> memsets;
+    std::vector<double> frames, memsets;
     qj::HeadlessOptions options;
     options.maxFrames = kFramesPerRun;
     options.onFrame = [&](const qj::Frame& f) {
@@ -62,15 +64,14 @@ void frameBesideMemset(benchmark::State& state, Program* program) {
       std::memset(back.storage.data(), f.number & 0xFF, back.storage.size());
       benchmark::ClobberMemory();
       const auto end = std::chrono::steady_clock::now();
-      if (f.number > kWarmUpFrames)
+      if (f.number > kWarmUpFrames) {
+        frames.push_back(double(f.realNanos) / 1000);
         memsets.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      }
     };
-    const qj::HeadlessResult result = qj::runHeadless(program->entry, std::move(options));
-    std::vector<double> frames, ratios;
-    for (std::size_t i = kWarmUpFrames; i < result.frameMicros.size() && i - kWarmUpFrames < memsets.size(); ++i) {
-      frames.push_back(static_cast<double>(result.frameMicros[i]));
-      ratios.push_back(frames.back() / std::max(memsets[i - kWarmUpFrames], 0.001));
-    }
+    qj::runHeadless(program->entry, std::move(options));
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < frames.size(); ++i) ratios.push_back(frames[i] / std::max(memsets[i], 0.001));
     program->frameMicros.push_back(median(frames));
     program->memsetMicros.push_back(median(memsets));
     program->memsets.push_back(median(ratios));

@@ -43,6 +43,11 @@ class RuntimeState {
     if (!slot) slot = std::make_unique<State>();
     return static_cast<State&>(*slot);
   }
+  // The area's state, nullptr before its first use.
+  template <class State>
+  State* areaIfMade() {
+    return static_cast<State*>(areas_[static_cast<std::size_t>(State::kArea)].get());
+  }
 
  private:
   std::uint32_t seed_;

@@ -19,12 +19,6 @@ bool outlined() { return (graphics().drawing.mode & kOutlinedShapes) != 0; }
 
 }  // namespace
 
-int MakeColour(int red, int green, int blue) {
-  // Plain arithmetic, without clamping: a component past 255 carries into the next one.
-  return static_cast<int>(static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
-                          static_cast<std::uint32_t>(blue) * 65536u);
-}
-
 Target ScreenTarget() {
   return graphics().screen.open ? encodeHandle(HandleKind::ScreenBack, 0) : 0;
 }
@@ -75,19 +69,49 @@ void DrawLineBy(int x, int y, int dx, int dy, int colour) {
     drawLine(*s, x, y, std::int64_t(x) + dx, std::int64_t(y) + dy, paintFor(*s, colour), false);
 }
 
-void FillBox(int x, int y, int width, int height, int colour) {
+namespace {
+
+// Every FillBox that is not a plain box on a back buffer already cleared.
+[[gnu::noinline]] void fillBoxInGeneral(int x, int y, int width, int height, int colour) {
   GraphicsState& g = graphics();
   if (g.drawing.kind == HandleKind::ScreenBack && g.screen.open && g.screen.clearPending &&
       !(g.drawing.mode & (kInvertDestination | kOutlinedShapes)) &&
       paintRowsOverClear(g.screen, x, y, width, height, colour))
     return;
-  // The state is looked up once, and a solid box is painted right here: a frame may draw
-  // boxes by the hundred, most of them a few pixels.
   Surface* s = drawingSurface(g);
   if (!s) return;
   const Paint paint{s->pixelOf(colour), (g.drawing.mode & kInvertDestination) != 0};
   if (g.drawing.mode & kOutlinedShapes) fillBox(*s, x, y, width, height, paint, true);
   else fillSolidBox(*s, x, y, width, height, paint);
+}
+
+// One row of a few pixels wholly on the surface: two stores at most.
+template <class P>
+[[gnu::always_inline]] inline bool paintShortRow(Surface& s, int x, int y, int width, std::uint32_t pixel) {
+  if (width > kShortRun<P> || x > s.width - width || y >= s.height) return false;
+  setShortRun(reinterpret_cast<P*>(s.row(y)) + x, width, pixel);
+  return true;
+}
+
+// The usual box of a frame that draws them by the hundred, a short solid row on a back
+// buffer whose clear is written, painted in the fewest steps; false for any other box.
+[[gnu::always_inline]] inline bool paintUsualBox(int x, int y, int width, int height, int colour) {
+  GraphicsState* g = detail::runningState ? detail::runningState->areaIfMade<GraphicsState>() : nullptr;
+  if (!g || g->drawing.kind != HandleKind::ScreenBack || !g->screen.open || g->screen.clearPending ||
+      (g->drawing.mode & (kInvertDestination | kOutlinedShapes)) || height != 1 || x < 0 || y < 0 || width <= 0)
+    return false;
+  Surface& s = g->screen.backEntry->pixels;
+  const std::uint32_t pixel = s.pixelOf(colour);
+  return s.format == PixelFormat::Rgb888 ? paintShortRow<std::uint32_t>(s, x, y, width, pixel)
+                                         : paintShortRow<std::uint16_t>(s, x, y, width, pixel);
+}
+
+}  // namespace
+
+// The usual box costs no more than its checks and its stores; the general case is set up
+// in a call of its own.
+void FillBox(int x, int y, int width, int height, int colour) {
+  if (!paintUsualBox(x, y, width, height, colour)) fillBoxInGeneral(x, y, width, height, colour);
 }
 
 void FillCircle(int x, int y, int radius, int colour) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "graphics/pixels/pixel_runs.h"
 #include "graphics/pixels/raster.h"
 
 namespace qj {
@@ -41,6 +42,20 @@ void drawGlyph(Surface& s, const Glyph& g, std::int64_t gx, std::int64_t gy, int
   }
 }
 
+// A crisp glyph's spans with its bitmap's top-left at (gx, gy), partly or wholly on the
+// surface.
+template <class P>
+void drawSpans(Surface& s, const std::vector<GlyphSpan>& spans, std::int64_t gx, std::int64_t gy,
+               std::uint32_t ink) {
+  for (const GlyphSpan& span : spans) {
+    const std::int64_t y = gy + span.row;
+    const std::int64_t x0 = std::max<std::int64_t>(gx + span.first, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(gx + span.first + span.length, s.width);
+    if (y < 0 || y >= s.height || x0 >= x1) continue;
+    setPixels(reinterpret_cast<P*>(s.row(static_cast<int>(y))) + x0, x1 - x0, ink);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Font> Font::load(const std::string& family, int pixelSize, bool bold,
@@ -55,6 +70,7 @@ std::unique_ptr<Font> Font::fromGlyphs(int height, const std::array<Glyph, 256>&
   auto font = std::make_unique<Font>();
   font->height_ = height;
   font->glyphs_ = glyphs;
+  for (int c = 0; c < 256; ++c) font->findSpans(static_cast<unsigned char>(c));
   return font;
 }
 
@@ -85,6 +101,25 @@ const Font& Font::standard() {
 void Font::render(unsigned char c) const {
   if (source_) glyphs_[c] = source_->render(c);
   rendered_.set(c);
+  findSpans(c);
+}
+
+void Font::findSpans(unsigned char c) const {
+  const Glyph& g = glyphs_[c];
+  std::vector<GlyphSpan> spans;
+  crisp_.reset(c);
+  for (int row = 0; row < g.rows; ++row) {
+    const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
+    for (int col = 0; col < g.width;) {
+      if (cov[col] != 0 && cov[col] != 255) return;  // drawn pixel by pixel
+      const int first = col;
+      while (col < g.width && cov[col] == 255) ++col;
+      if (col > first) spans.push_back(GlyphSpan{row, first, col - first});
+      else ++col;
+    }
+  }
+  spans_[c] = std::move(spans);
+  crisp_.set(c);
 }
 
 int Font::widthOf(const std::string& text) const {
@@ -106,7 +141,12 @@ std::int64_t Font::draw(Surface& target, std::int64_t x, std::int64_t y, const s
     pen += g.advance;
     if (gx >= target.width || gy >= target.height || gx + g.width <= 0 || gy + g.rows <= 0)
       continue;
-    if (target.format == PixelFormat::Rgb888)
+    const bool rgb888 = target.format == PixelFormat::Rgb888;
+    if (crisp_[c] && rgb888)
+      drawSpans<std::uint32_t>(target, spans_[c], gx, gy, ink);
+    else if (crisp_[c])
+      drawSpans<std::uint16_t>(target, spans_[c], gx, gy, ink);
+    else if (rgb888)
       drawGlyph<std::uint32_t>(target, g, gx, gy, front, ink);
     else
       drawGlyph<std::uint16_t>(target, g, gx, gy, front, ink);

@@ -24,6 +24,11 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;  // rows x width, 0..255 (0 or 255 when crisp)
 };
 
+// A run of whole-coverage pixels in one row of a glyph's bitmap.
+struct GlyphSpan {
+  int row = 0, first = 0, length = 0;
+};
+
 struct FontRequest {
   std::string family;
   int pixelSize = 0;
@@ -73,11 +78,16 @@ class Font {
   Font(int height, std::shared_ptr<GlyphSource> source)
       : height_(height), rendered_(), source_(std::move(source)) {}
   void render(unsigned char c) const;
+  void findSpans(unsigned char c) const;
 
   int height_ = 0;
   // The glyph cache: a copy of a face shares its source, and each renders into its own.
   mutable std::array<Glyph, 256> glyphs_;
   mutable std::bitset<256> rendered_ = std::bitset<256>().set();
+  // A crisp glyph (coverage all 0 or 255) is drawn as its spans, a few stores a row
+  // instead of a test of every pixel of its box; the others pixel by pixel.
+  mutable std::array<std::vector<GlyphSpan>, 256> spans_;
+  mutable std::bitset<256> crisp_;
   std::shared_ptr<GlyphSource> source_;
 };
 

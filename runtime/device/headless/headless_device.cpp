@@ -19,8 +19,8 @@ constexpr std::uint64_t kYieldMicros = 1000;
 // waiting for time to pass: let a millisecond go by.
 constexpr int kIdleReadsPerMillisecond = 1000;
 
-std::uint64_t realMicros() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+std::uint64_t realNanos() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
@@ -32,7 +32,7 @@ HeadlessDevice::HeadlessDevice(HeadlessOptions options) : options_(std::move(opt
   console_ = makeHeadlessConsole(*this, options_.consoleColumns, options_.consoleRows);
   dialogs_ = makeHeadlessDialogs(*this);
   applyEventsOfFrame(1);
-  frameStartReal_ = realMicros();
+  frameStartNanos_ = realNanos();
 }
 
 HeadlessDevice::~HeadlessDevice() = default;
@@ -351,7 +351,8 @@ void HeadlessDevice::releaseTaps() {
 
 void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* console) {
   noteActivity();
-  const std::uint64_t spent = realMicros() - frameStartReal_;
+  const std::uint64_t spentNanos = realNanos() - frameStartNanos_;
+  const std::uint64_t spent = spentNanos / 1000;
   if (options_.keepFrameMicros) result_.frameMicros.push_back(spent);
   const int number = ++result_.frames;
   lastFrameClock_ = clock_;
@@ -362,12 +363,13 @@ void HeadlessDevice::recordFrame(const Surface* pixels, const ConsoleSnapshot* c
     f.console = console;
     f.virtualMicros = clock_;
     f.realMicros = spent;
+    f.realNanos = spentNanos;
     options_.onFrame(f);
   }
   if (options_.maxFrames > 0 && number >= options_.maxFrames) endProgram(0, true);
   releaseTaps();
   applyEventsOfFrame(number + 1);
-  frameStartReal_ = realMicros();
+  frameStartNanos_ = realNanos();
 }
 
 HeadlessResult runHeadless(int (*entry)(), HeadlessOptions options) {

@@ -33,6 +33,7 @@ struct Frame {
   const ConsoleSnapshot* console = nullptr;
   std::uint64_t virtualMicros = 0;  // the virtual clock when it was shown
   std::uint64_t realMicros = 0;     // real time the program and runtime spent on it
+  std::uint64_t realNanos = 0;      // the same in nanoseconds, for frames of a few microseconds
 };
 
 struct HeadlessOptions {
@@ -182,7 +183,7 @@ class HeadlessDevice final : public ClockDevice, public DisplayDevice, public Ru
   std::deque<std::string> dialogAnswers_;
   std::unique_ptr<HeadlessConsole> console_;
   std::unique_ptr<DialogDevice> dialogs_;
-  std::uint64_t frameStartReal_ = 0;
+  std::uint64_t frameStartNanos_ = 0;
   std::uint64_t lastFrameClock_ = 0;
 };
 

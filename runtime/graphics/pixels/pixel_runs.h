@@ -13,6 +13,36 @@
 
 namespace qj {
 
+// Sets n pixels from p on, n from 1 to kShortRun<P>: at most two overlapping stores.
+template <class P>
+inline constexpr std::int64_t kShortRun = 16 / sizeof(P);
+[[gnu::always_inline]] inline void setShortRun(std::uint32_t* p, std::int64_t n, std::uint32_t pixel) {
+  const std::uint32_t quad[4] = {pixel, pixel, pixel, pixel};
+  if (n == 4) {
+    std::memcpy(p, quad, sizeof quad);
+  } else if (n >= 2) {
+    std::memcpy(p, quad, 2 * sizeof pixel);
+    std::memcpy(p + n - 2, quad, 2 * sizeof pixel);
+  } else {
+    *p = pixel;
+  }
+}
+[[gnu::always_inline]] inline void setShortRun(std::uint16_t* p, std::int64_t n, std::uint32_t pixel) {
+  const auto value = static_cast<std::uint16_t>(pixel);
+  const std::uint16_t eight[8] = {value, value, value, value, value, value, value, value};
+  if (n == 8) {
+    std::memcpy(p, eight, sizeof eight);
+  } else if (n >= 4) {
+    std::memcpy(p, eight, 4 * sizeof value);
+    std::memcpy(p + n - 4, eight, 4 * sizeof value);
+  } else if (n >= 2) {
+    std::memcpy(p, eight, 2 * sizeof value);
+    std::memcpy(p + n - 2, eight, 2 * sizeof value);
+  } else {
+    *p = value;
+  }
+}
+
 // Sets n (at least 1) pixels from p on. Runs are written as 16-byte stores (4 or 8
 // pixels), the last one overlapping its neighbour, and shorter ones as two overlapping
 // stores, so that the branches do not depend on the run's exact length (a circle's rows
@@ -26,16 +56,10 @@ namespace qj {
                  static_cast<std::size_t>(n));
     return;
   }
+  if (n < 4) return setShortRun(p, n, pixel);
   const std::uint32_t quad[4] = {pixel, pixel, pixel, pixel};
-  if (n >= 4) {
-    for (std::int64_t i = 0; i < n - 4; i += 4) std::memcpy(p + i, quad, sizeof quad);
-    std::memcpy(p + n - 4, quad, sizeof quad);
-  } else if (n >= 2) {
-    std::memcpy(p, quad, 2 * sizeof pixel);
-    std::memcpy(p + n - 2, quad, 2 * sizeof pixel);
-  } else {
-    *p = pixel;
-  }
+  for (std::int64_t i = 0; i < n - 4; i += 4) std::memcpy(p + i, quad, sizeof quad);
+  std::memcpy(p + n - 4, quad, sizeof quad);
 }
 [[gnu::always_inline]] inline void setPixels(std::uint16_t* p, std::int64_t n, std::uint32_t pixel) {
   const auto value = static_cast<std::uint16_t>(pixel);
@@ -43,19 +67,10 @@ namespace qj {
     std::fill_n(p, n, value);
     return;
   }
+  if (n < 8) return setShortRun(p, n, pixel);
   const std::uint16_t eight[8] = {value, value, value, value, value, value, value, value};
-  if (n >= 8) {
-    for (std::int64_t i = 0; i < n - 8; i += 8) std::memcpy(p + i, eight, sizeof eight);
-    std::memcpy(p + n - 8, eight, sizeof eight);
-  } else if (n >= 4) {
-    std::memcpy(p, eight, 4 * sizeof value);
-    std::memcpy(p + n - 4, eight, 4 * sizeof value);
-  } else if (n >= 2) {
-    std::memcpy(p, eight, 2 * sizeof value);
-    std::memcpy(p + n - 2, eight, 2 * sizeof value);
-  } else {
-    *p = value;
-  }
+  for (std::int64_t i = 0; i < n - 8; i += 8) std::memcpy(p + i, eight, sizeof eight);
+  std::memcpy(p + n - 8, eight, sizeof eight);
 }
 
 template <class P>

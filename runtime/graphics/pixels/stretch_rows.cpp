@@ -53,6 +53,9 @@ constexpr int kRowsAtOnce = 4;
 // The destination rows a source row is written into: each pixel is stored into all of them
 // as soon as it is made, so the source row is read and spread once. Separate pointers
 // (unaliased) let the loops below run eight 32-bit pixels at a time in the AVX2 build.
+// The stores are ordinary ones: streaming stores would spare reading the destination's
+// lines before writing them, but send them past the cache, and a frame-sized stretch then
+// takes longer, as does whatever reads the surface next (the present).
 template <class P, int Rows>
 struct RowSet {
   P* __restrict r0;
@@ -95,9 +98,12 @@ template <class P, int Rows>
 }
 
 // Each source row of a wide surface starts on a page of its own, where the processor does
-// not fetch ahead by itself: the rows a few source rows ahead are asked for while this one
-// is drawn.
-constexpr int kRowsFetchedAhead = 4;
+// not fetch ahead by itself: the rows up to eight source rows ahead are asked for while
+// this one is drawn (a window that moves about the source has its rows come from memory,
+// and four rows ahead they come too late), every one of them: where a magnification's rows
+// come two and three to a source row, the look-ahead sometimes moves on by two source rows
+// at once.
+constexpr int kRowsFetchedAhead = 8;
 
 struct StretchPlan {
   int factor;                   // wholeFactor of the columns
@@ -107,22 +113,25 @@ struct StretchPlan {
   std::size_t sourceRowBytes;   // the bytes of a source row read
 };
 
+// Asks for the bytes of source row `row` that the stretch reads, its last line included.
+inline void fetchSourceRow(const BlitRecord& b, const StretchPlan& plan, std::int32_t row) {
+  const std::uint8_t* start = b.source + i64(row) * b.sourcePitch;
+  for (std::size_t i = 0; i < plan.sourceRowBytes; i += 64) __builtin_prefetch(start + i);
+  __builtin_prefetch(start + plan.sourceRowBytes - 1);
+}
+
 template <class P>
 [[gnu::always_inline]] inline void stretchRowsOf(const BlitRecord& b, const StretchPlan& plan) {
   const std::size_t rowBytes = std::size_t(b.width) * sizeof(P);
-  std::int32_t fetchedRow = plan.rows[0];
+  int fetchedY = 0;  // the destination rows up to this one have their source rows asked for
   auto destRow = [&](int y) { return reinterpret_cast<P*>(b.dest + i64(y) * b.destPitch); };
   for (int y = 0; y < b.height;) {
     const std::int32_t sourceRow = plan.rows[y];
     int repeats = 1;  // the destination rows from y on that show sourceRow
     while (y + repeats < b.height && plan.rows[y + repeats] == sourceRow) ++repeats;
 
-    const std::int32_t ahead = plan.rows[std::min(y + plan.rowsAhead, b.height - 1)];
-    if (ahead > fetchedRow) {
-      const std::uint8_t* row = b.source + i64(ahead) * b.sourcePitch;
-      for (std::size_t i = 0; i < plan.sourceRowBytes; i += 64) __builtin_prefetch(row + i);
-      fetchedRow = ahead;
-    }
+    for (const int aheadY = std::min(y + plan.rowsAhead, b.height - 1); fetchedY < aheadY; ++fetchedY)
+      if (plan.rows[fetchedY + 1] != plan.rows[fetchedY]) fetchSourceRow(b, plan, plan.rows[fetchedY + 1]);
 
     const P* from = reinterpret_cast<const P*>(b.source + i64(sourceRow) * b.sourcePitch);
     P* first = destRow(y);

@@ -34,8 +34,12 @@ using Handle = std::intptr_t;  // a handle (window, font, drawing target); 0 is 
 
 // ---- Colours --------------------------------------------------------------------
 // Plain arithmetic, without clamping: a component beyond 0..255 carries into (or
-// borrows from) its neighbour, as the sum red + green*256 + blue*65536 does.
-int MakeColour(int red, int green, int blue);
+// borrows from) its neighbour, as the sum red + green*256 + blue*65536 does. Inline: a
+// frame may make a colour for each of hundreds of shapes.
+inline int MakeColour(int red, int green, int blue) {
+  return static_cast<int>(static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
+                          static_cast<std::uint32_t>(blue) * 65536u);
+}
 
 // ---- Preparation ----------------------------------------------------------------
 int InitSpriteSystem();    // nonzero on success

@@ -86,3 +86,43 @@ TEST_F(DrawingTest, MakeColourIsPlainArithmeticThatCarriesAndWraps) {
   EXPECT_EQ(MakeColour(0, -1, 0), -256);         // no clamping of negative parts
   EXPECT_EQ(MakeColour(0, 0, 300), 300 * 65536);
 }
+
+// FillBox paints a short solid row on a cleared back buffer by itself, and passes every
+// other box on: rows of every short length at and past each edge, on full screens of both
+// formats with and without row padding, in every mode, with the clear written or pending,
+// cover exactly the part of the box on the screen and leave the rest as it was.
+TEST_F(DrawingTest, ShortBoxesAtEveryEdgeCoverExactlyTheirClippedExtent) {
+  constexpr int kWidth = 37, kHeight = 5, kBackground = 0x204080, kInk = 0x30C050;
+  struct Mode { int flags; bool clearWritten; };
+  const Mode modes[] = {{0, true}, {0, false}, {kInvertDestination, true}, {kOutlinedShapes, true}};
+  for (int depth : {16, 32})
+    for (int padding : {0, 6})
+      for (const Mode mode : modes) {
+        restartWith("", padding);
+        ASSERT_TRUE(OpenFullScreen(kWidth, kHeight, depth, ""));
+        const qj::Surface& back = qj::graphics().screen.back();
+        const int background = back.colourOf(back.pixelOf(kBackground));
+        const int ink = back.colourOf(back.pixelOf(kInk));
+        const int inverted = back.colourOf(back.pixelOf(kBackground) ^ (depth == 16 ? 0xFFFF : 0xFFFFFF));
+        for (int width = 1; width <= 10; ++width)
+          for (int x : {-3, -1, 0, 1, kWidth - width - 1, kWidth - width, kWidth - width + 1, kWidth - 1, kWidth})
+            for (int y : {-1, 0, kHeight - 1, kHeight})
+              for (int height : {1, 2}) {
+                ClearFrame(kBackground);
+                ASSERT_TRUE(BeginDrawing(ScreenTarget()));
+                SetDrawingMode(mode.flags);
+                if (mode.clearWritten) PlotPixel(-1, -1, 0);  // reaches the pixels, paints none
+                FillBox(x, y, width, height, kInk);
+                EndDrawing();
+                for (int py = 0; py < kHeight; ++py)
+                  for (int px = 0; px < kWidth; ++px) {
+                    const bool inBox = px >= x && px < x + width && py >= y && py < y + height;
+                    const int expected = !inBox ? background : mode.flags == kInvertDestination ? inverted : ink;
+                    ASSERT_EQ(screenColour(px, py), expected)
+                        << depth << " bits, padding " << padding << ", mode " << mode.flags << ", box " << width << "x"
+                        << height << " at " << x << "," << y << ": pixel " << px << "," << py;
+                  }
+              }
+        LeaveFullScreen();
+      }
+}

@@ -1,6 +1,12 @@
 // Text metrics and the default font's crisp pixels.
 #include "graphics/font.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
 #include "graphics/graphics_state.h"
+#include "graphics/pixels/raster.h"
 #include "headless_test.h"
 
 namespace {
@@ -111,4 +117,44 @@ TEST(StandardFace, IsTheFaceFontconfigFindsForItsFamily) {
     EXPECT_EQ(a.rows, b.rows) << c;
     EXPECT_EQ(a.coverage, b.coverage) << c;
   }
+}
+
+// A crisp glyph is drawn as its runs of whole coverage and any other pixel by pixel: on
+// surfaces of both formats, with the text cut by every edge, each pixel takes the ink
+// where its glyph covers it wholly, keeps the background where it does not cover it, and
+// a blend of the two in between (only in the glyph that has partial coverage).
+TEST(GlyphDrawing, CrispAndSmoothGlyphsCutByEveryEdgeSetExactlyTheirCoverage) {
+  constexpr int kWidth = 9, kHeight = 5, kInk = 0xFFFFFF, kBackground = 0x102030;
+  std::array<qj::Glyph, 256> glyphs;
+  // 'a': rows with runs at both ends, a whole row, an empty one; 'b': partly covered.
+  glyphs['a'] = qj::Glyph{0, 0, 5, 4, 6, {255, 0, 0, 255, 255,  //
+                                          255, 255, 255, 255, 255,  //
+                                          0, 0, 0, 0, 0,  //
+                                          0, 255, 0, 255, 0}};
+  glyphs['b'] = qj::Glyph{1, 1, 3, 2, 4, {255, 128, 0,  //
+                                          0, 40, 255}};
+  const auto font = qj::Font::fromGlyphs(5, glyphs);
+  for (qj::PixelFormat format : {qj::PixelFormat::Rgb888, qj::PixelFormat::Rgb565})
+    for (int x : {-9, -4, -1, 0, 2, kWidth - 6, kWidth - 3, kWidth})
+      for (int y : {-4, -1, 0, 1, kHeight - 2, kHeight}) {
+        qj::Surface s = qj::Surface::make(kWidth, kHeight, format);
+        const std::uint32_t background = s.pixelOf(kBackground), ink = s.pixelOf(kInk);
+        qj::fillSurface(s, background);
+        EXPECT_EQ(font->draw(s, x, y, "ab", kInk, 0, true), x + 10);
+        for (int py = 0; py < kHeight; ++py)
+          for (int px = 0; px < kWidth; ++px) {
+            int coverage = 0;
+            for (const auto& [c, pen] : {std::pair<unsigned char, int>{'a', x}, {'b', x + 6}}) {
+              const qj::Glyph& g = glyphs[c];
+              const int gx = px - pen - g.left, gy = py - y - g.top;
+              if (gx >= 0 && gx < g.width && gy >= 0 && gy < g.rows) coverage = g.coverage[gy * g.width + gx];
+            }
+            const std::uint32_t pixel = s.pixelAt(px, py);
+            const std::string where = std::to_string(px) + "," + std::to_string(py) + " of the text at " +
+                                      std::to_string(x) + "," + std::to_string(y);
+            if (coverage == 255) EXPECT_EQ(pixel, ink) << where;
+            else if (coverage == 0) EXPECT_EQ(pixel, background) << where;
+            else EXPECT_TRUE(pixel != ink && pixel != background) << where;
+          }
+      }
 }
