@@ -16,9 +16,10 @@ bool failed(const char* what) {
   return false;
 }
 
-// A surface living in one of the window's shared images is shown as it stands.
+// A surface living in one of the window's shared images is shown as it stands (a full
+// screen's while it still fills the window 1:1; else it is scaled as any frame).
 bool presentShared(SdlWindow& w, const Surface& pixels) {
-  if (w.fullScreen) return false;
+  if (w.fullScreen && !showsOneToOne(w, pixels.width, pixels.height)) return false;
   for (auto& image : w.sharedImages)
     if (image->holds(pixels)) {
       if (!image->put()) return false;
@@ -109,6 +110,12 @@ void detachShared(SdlWindow& w) {
   for (auto& image : w.sharedImages) image->detach();
   w.sharedImages.clear();
   w.shownShared = nullptr;
+}
+
+bool showsOneToOne(SdlWindow& w, int width, int height) {
+  int shownWidth = 0, shownHeight = 0;
+  SDL_GetWindowSize(w.window, &shownWidth, &shownHeight);
+  return w.fullScreen && width == shownWidth && height == shownHeight;
 }
 
 std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height, PixelFormat format) {

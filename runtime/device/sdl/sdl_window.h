@@ -56,6 +56,8 @@ void destroySdlWindow(SdlWindow& w);
 // The server lets go of the window's shared images; surfaces living in them keep their
 // memory (as ordinary memory from now on).
 void detachShared(SdlWindow& w);
+// True when a full screen of width x height fills the window pixel for pixel.
+bool showsOneToOne(SdlWindow& w, int width, int height);
 // A shared image for a surface of the window (see DisplayDevice::sharedPixels).
 std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height, PixelFormat format);
 // Writes the frame into the window surface (scaled for a full screen, 1:1 from the
