@@ -1,7 +1,8 @@
 """The real display path under Xvfb and openbox on a 1280 x 1024 desktop: a full screen
 shows exactly its frame scaled by nearest neighbour between black bars (plasma's frame
 equals one of the recorder's, scaled, pixel for pixel; butterfly's 16-bit and starlogo's
-2x frames are whole blocks of the frame's own colours); bricks and butterfly keep 60 frames
+2x frames are whole blocks of the frame's own colours), and a screen of the desktop's size
+shows its frame 1:1, shared with the server or copied; bricks and butterfly keep 60 frames
 a second by their QJ_STATS line; a quick Escape tap ends a full screen; and a window
 destroyed from outside (xdotool windowclose) ends the program with exit code 0."""
 
@@ -166,6 +167,20 @@ class DisplayPath(unittest.TestCase):
                 else:
                     # The brightest stars keep their own grey.
                     self.assertIn((223, 223, 223), colours)
+                self.end_with_escape(session, process)
+
+    def test_a_desktop_sized_full_screen_shows_its_frame_one_to_one(self):
+        # Living in the server's shared image, or copied as over a remote display: the
+        # screen is the frame, pixel for pixel, with no bars.
+        width, height = DESKTOP
+        blue = [[(128 + 64 * (x // 256) + 16 * (y // 256)) % 256 for x in range(width)] for y in range(0, height, 256)]
+        expected = b"".join(bytes(c for x in range(width) for c in (x % 256, y % 256, blue[y // 256][x]))
+                            for y in range(height))
+        for shared in ("1", "0"):
+            with self.subTest(shared_pixels=shared), XSession(*DESKTOP) as session:
+                process, _ = self.start(session, "qj_pattern_screen",
+                                        env=["QJ_PATTERN_DESKTOP=1", f"QJ_SHARED_PIXELS={shared}"])
+                self.screenshot_when(session, lambda shot: shot.tobytes() == expected, f"pattern-{shared}.png")
                 self.end_with_escape(session, process)
 
     def test_sixty_frames_a_second(self):
