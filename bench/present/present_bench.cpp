@@ -223,6 +223,7 @@ double memcpyMicros(std::size_t bytes) {
 // the image the X server reads, SDL's window surface of a window or full screen of this
 // case, each right after the server has read it (the median); < 0 without one.
 double serverCopyMicros(const Case& c) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's own image, not a texture
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (c.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
   SDL_Window* window = SDL_CreateWindow("present bench", 0, 0, c.width, c.height, flags);
