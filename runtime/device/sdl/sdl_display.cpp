@@ -58,6 +58,7 @@ bool SdlDisplay::openWindow(int id, const WindowRequest& request) {
   // The pointer leaves a full screen with its first picture: making the blank cursor takes
   // the server's time that the picture should have first.
   w.cursorToHide = request.fullScreen;
+  w.shareRows = sharedPixelsOn_;
   windows_[id] = std::move(w);
   return true;
 }
