@@ -13,12 +13,13 @@
 // round to round, against a memcpy unit measured in the same round. Two units: a memcpy
 // between two buffers of the displayed frame's size in the cache ("hot"), and a memcpy of
 // the displayed frame into the image the X server reads, right after the server has read
-// it ("to server"): what any present that writes the whole displayed frame for the server
-// pays at least, since the server's reading leaves those lines out of our cache. The window
-// case and the full screen of the display's size also
-// show the copying path the device falls back to ("ours, copy") and what the program's
-// drawing costs in each (a full write of the frame into its back buffer, private memory
-// or the shared image the server reads). Without a display it says so and ends with 0.
+// it ("to server"): what a plain copy of the whole displayed frame for the server pays, as
+// the server's reading leaves those lines shared with its core, so that each store waits for
+// its line (our scaler's stores bypass the cache for that reason). The window case and the
+// full screen of the display's size also show the copying path the device falls back to
+// ("ours, copy") and what the program's drawing costs in each (a full write of the frame
+// into its back buffer, private memory or the shared image the server reads). Without a
+// display it says so and ends with 0.
 // QJ_BENCH_ROUNDS and QJ_BENCH_FRAMES set the rounds (9) and frames a run (40);
 // QJ_BENCH_CASE=TEXT runs only the cases whose name holds TEXT.
 #include <SDL2/SDL.h>
