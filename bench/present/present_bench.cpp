@@ -3,17 +3,23 @@
 // surface with SDL's own scaled blit, and ours: the runtime's own device, as a program of
 // that shape uses it (a window showing its back buffer, made where the device offers to
 // keep it; a full screen showing its back buffer scaled). For an 800 x 600 window shown
-// 1:1 and full screens of 640 x 480, 800 x 600 (16 and 32 bits) and 1024 x 768 on the
-// whole display it prints the process CPU time per presented frame (renderer threads
-// included) in memcpys of the displayed frame (the client's side; the X server's copy is
-// its own).
+// 1:1, full screens of 640 x 480, 800 x 600 (16 and 32 bits) and 1024 x 768 on the whole
+// display, and a full screen of the display's own size (shown 1:1) it prints the process
+// CPU time per presented frame (renderer threads included) in memcpys of the displayed
+// frame (the client's side; the X server's copy is its own).
 //
 // A shared machine's noise is ±40 % on a single run: the figures are medians over rounds,
 // each round running every path of a case for a short run, in an order that turns from
-// round to round, against a memcpy unit measured in the same round. The window case also
-// shows the copying path the device falls back to ("ours, copy") and what the program's
-// drawing costs in each (a full write of the frame into its back buffer, private memory
-// or the shared image the server reads). Without a display it says so and ends with 0.
+// round to round, against a memcpy unit measured in the same round. Two units: a memcpy
+// between two buffers of the displayed frame's size in the cache ("hot"), and a memcpy of
+// the displayed frame into the image the X server reads, right after the server has read
+// it ("to server"): what a plain copy of the whole displayed frame for the server pays, as
+// the server's reading leaves those lines shared with its core, so that each store waits for
+// its line (our scaler's stores bypass the cache for that reason). The window case and the
+// full screen of the display's size also show the copying path the device falls back to
+// ("ours, copy") and what the program's drawing costs in each (a full write of the frame
+// into its back buffer, private memory or the shared image the server reads). Without a
+// display it says so and ends with 0.
 // QJ_BENCH_ROUNDS and QJ_BENCH_FRAMES set the rounds (9) and frames a run (40);
 // QJ_BENCH_CASE=TEXT runs only the cases whose name holds TEXT.
 #include <SDL2/SDL.h>
@@ -48,6 +54,7 @@ const Case kCases[] = {
     {"full 800x600x16", 800, 600, qj::PixelFormat::Rgb565, true},
     {"full 800x600x32", 800, 600, qj::PixelFormat::Rgb888, true},
     {"full 1024x768x32", 1024, 768, qj::PixelFormat::Rgb888, true},
+    {"full desktop x32", 0, 0, qj::PixelFormat::Rgb888, true},  // the display's own size
 };
 
 enum class Path { OpenGl, Software, WindowSurface, Ours, OursCopy };
@@ -160,11 +167,13 @@ Run measureSdl(Path path, const Case& c, const std::vector<qj::Surface>& frames,
 }
 
 // Ours: the runtime's device, called as the runtime calls it for this program shape. A
-// full screen shows its back buffer (the frame) scaled. A window shows its back buffer
-// 1:1: made where the device offers to keep it ("ours", as OpenScreenInWindow makes it),
-// or on the heap ("ours, copy", the path without a shared image); the program draws each
-// frame into it first, timed apart.
-Run measureOurs(qj::DisplayDevice& device, Path path, const Case& c, const std::vector<qj::Surface>& frames, int count) {
+// full screen shows its back buffer (the frame) scaled. A window, or a full screen of the
+// display's size, shows its back buffer 1:1: made where the device offers to keep it
+// ("ours", as OpenScreenInWindow and OpenFullScreen make it), or on the heap ("ours,
+// copy", the path without a shared image); the program draws each frame into it first,
+// timed apart.
+Run measureOurs(qj::DisplayDevice& device, Path path, const Case& c, bool oneToOne,
+                const std::vector<qj::Surface>& frames, int count) {
   const int id = c.fullScreen ? -2 : 1;
   qj::WindowRequest request;
   request.width = c.width;
@@ -173,7 +182,7 @@ Run measureOurs(qj::DisplayDevice& device, Path path, const Case& c, const std::
   request.fullScreen = c.fullScreen;
   if (!device.openWindow(id, request)) return {};
   qj::Surface back;
-  if (!c.fullScreen) {
+  if (oneToOne) {
     auto home = path == Path::Ours ? device.sharedPixels(id, c.width, c.height, c.format) : nullptr;
     back = qj::Surface::make(c.width, c.height, c.format, 0, std::move(home));
   }
@@ -183,17 +192,17 @@ Run measureOurs(qj::DisplayDevice& device, Path path, const Case& c, const std::
     const bool timed = i >= kWarmUp;
     const qj::Surface& frame = frames[static_cast<std::size_t>(i) % frames.size()];
     const double t0 = cpuMicros();
-    if (!c.fullScreen) std::memcpy(back.storage.data(), frame.storage.data(), frame.storage.size());
+    if (oneToOne) std::memcpy(back.storage.data(), frame.storage.data(), frame.storage.size());
     const double t1 = cpuMicros();
     device.pumpInput();
-    device.showPixels(id, c.fullScreen ? frame : back);
+    device.showPixels(id, oneToOne ? back : frame);
     const double t2 = cpuMicros();
     if (timed) drawUs += t1 - t0, presentUs += t2 - t1;
   }
   device.closeWindow(id);
   Run run;
   run.presentUs = presentUs / count;
-  if (!c.fullScreen) run.drawUs = drawUs / count;
+  if (oneToOne) run.drawUs = drawUs / count;
   return run;
 }
 
@@ -209,6 +218,36 @@ double memcpyMicros(std::size_t bytes) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// CPU microseconds of one memcpy of the displayed frame (from a buffer in the cache) into
+// the image the X server reads, SDL's window surface of a window or full screen of this
+// case, each right after the server has read it (the median); < 0 without one.
+double serverCopyMicros(const Case& c) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's own image, not a texture
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (c.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  SDL_Window* window = SDL_CreateWindow("present bench", 0, 0, c.width, c.height, flags);
+  if (!window) return -1;
+  settle(nullptr);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  double median = -1;
+  if (surface && surface->pixels) {
+    const std::size_t bytes = static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+    qj::AlignedBytes from(bytes, 1);
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+      SDL_UpdateWindowSurface(window);  // the server reads the image (SDL waits for it)
+      const double t = cpuMicros();
+      std::memcpy(surface->pixels, from.data(), bytes);
+      times.push_back(cpuMicros() - t);
+      from[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    }
+    std::sort(times.begin(), times.end());
+    median = times[times.size() / 2];
+  }
+  SDL_DestroyWindow(window);
+  return median;
 }
 
 struct Spread {
@@ -250,15 +289,17 @@ int runBench() {
   SDL_DisplayMode mode{};
   SDL_GetDesktopDisplayMode(0, &mode);
   std::printf("display %dx%d; %d rounds of %d frames a path; CPU per presented frame in memcpys of the displayed\n"
-              "frame: median (lowest-highest) of the rounds; draw: the program's full write of a frame into its\n"
-              "back buffer, in the same unit\n",
+              "frame: median (lowest-highest) of the rounds, by the hot unit and (the line below) by the unit of a\n"
+              "copy to the server; draw: the program's full write of a frame into its back buffer, in the same unit\n",
               mode.w, mode.h, rounds, count);
   std::printf("%-18s %9s", "case", "memcpy us");
   for (const char* name : kPathNames) std::printf(" %20s", name);
   std::printf(" %20s %20s\n", "draw, ours", "draw, ours copy");
   const char* only = std::getenv("QJ_BENCH_CASE");
-  for (const Case& c : kCases) {
+  for (Case c : kCases) {
     if (only && !std::strstr(c.name, only)) continue;
+    if (c.width == 0) c.width = mode.w, c.height = mode.h;
+    const bool oneToOne = !c.fullScreen || (c.width == mode.w && c.height == mode.h);
     std::vector<qj::Surface> frames;
     for (int i = 0; i < 4; ++i) {
       frames.push_back(qj::Surface::make(c.width, c.height, c.format));
@@ -266,27 +307,41 @@ int runBench() {
     }
     const int shownW = c.fullScreen ? mode.w : c.width, shownH = c.fullScreen ? mode.h : c.height;
     const std::size_t unitBytes = static_cast<std::size_t>(shownW) * shownH * 4;
-    std::vector<double> units, figures[kPaths], draws[kPaths];
+    // Each round's microseconds, and its two units.
+    std::vector<double> hotUnits, serverUnits, presents[kPaths], draws[kPaths];
+    std::vector<int> roundOf[kPaths], drawRoundOf[kPaths];
     for (int r = 0; r < rounds; ++r) {
-      const double unit = memcpyMicros(unitBytes);
-      units.push_back(unit);
+      hotUnits.push_back(memcpyMicros(unitBytes));
+      serverUnits.push_back(serverCopyMicros(c));
       for (int k = 0; k < kPaths; ++k) {
         const auto path = static_cast<Path>((k + r) % kPaths);
         const int p = static_cast<int>(path);
-        if (path == Path::OursCopy && c.fullScreen) continue;  // one path for a full screen
-        const Run run = path == Path::Ours || path == Path::OursCopy ? measureOurs(*device, path, c, frames, count)
-                                                                     : measureSdl(path, c, frames, count);
-        if (run.presentUs >= 0) figures[p].push_back(run.presentUs / unit);
-        if (run.drawUs >= 0) draws[p].push_back(run.drawUs / unit);
+        if (path == Path::OursCopy && !oneToOne) continue;  // one path for a scaled full screen
+        const Run run = path == Path::Ours || path == Path::OursCopy
+                            ? measureOurs(*device, path, c, oneToOne, frames, count)
+                            : measureSdl(path, c, frames, count);
+        if (run.presentUs >= 0) presents[p].push_back(run.presentUs), roundOf[p].push_back(r);
+        if (run.drawUs >= 0) draws[p].push_back(run.drawUs), drawRoundOf[p].push_back(r);
       }
     }
-    std::printf("%-18s %9.0f", c.name, spreadOf(units).median);
-    for (const auto& f : figures) printFigure(f);
-    if (!c.fullScreen) {
-      printFigure(draws[static_cast<int>(Path::Ours)]);
-      printFigure(draws[static_cast<int>(Path::OursCopy)]);
+    auto inUnits = [](const std::vector<double>& us, const std::vector<int>& rounds, const std::vector<double>& units) {
+      std::vector<double> figures;
+      for (std::size_t i = 0; i < us.size(); ++i)
+        if (units[static_cast<std::size_t>(rounds[i])] > 0) figures.push_back(us[i] / units[static_cast<std::size_t>(rounds[i])]);
+      return figures;
+    };
+    for (const auto* units : {&hotUnits, &serverUnits}) {
+      if (units == &hotUnits) std::printf("%-18s %9.0f", c.name, spreadOf(*units).median);
+      else std::printf("%-18s %9.0f", "  to server", spreadOf(*units).median);
+      for (int p = 0; p < kPaths; ++p) printFigure(inUnits(presents[p], roundOf[p], *units));
+      if (oneToOne) {
+        for (const Path p : {Path::Ours, Path::OursCopy}) {
+          const int i = static_cast<int>(p);
+          printFigure(inUnits(draws[i], drawRoundOf[i], *units));
+        }
+      }
+      std::printf("\n");
     }
-    std::printf("\n");
     std::fflush(stdout);
   }
   backend.reset();

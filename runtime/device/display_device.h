@@ -93,7 +93,8 @@ class DisplayDevice {
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
   virtual void showPixels(int id, const Surface& pixels) = 0;
   // Memory for a surface of width x height in `format` that window `id` is to show as it
-  // stands (its client area, a screen over all of it). Where the window system reads a
+  // stands (its client area, a screen over all of it, a full screen of the desktop's size
+  // shown 1:1). Where the window system reads a
   // client's memory in place (an X shared-memory image), showPixels of a surface made in
   // it copies nothing. nullptr: the surface lives on the heap (always right: a display
   // without such memory answers so). The surface keeps its content across presents

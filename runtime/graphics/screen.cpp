@@ -119,7 +119,10 @@ int OpenFullScreen(int width, int height, int depth, const std::string& title) {
   request.title = title;
   request.fullScreen = true;
   if (!display().openWindow(kFullScreenWindow, request)) return 0;
-  if (!makeBackBuffer(screen, width, height, depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888)) {
+  // A screen of the desktop's size is shown 1:1: where the window system reads it in
+  // place, it lives there and a present copies nothing.
+  const PixelFormat format = depth <= 16 ? PixelFormat::Rgb565 : PixelFormat::Rgb888;
+  if (!makeBackBuffer(screen, width, height, format, display().sharedPixels(kFullScreenWindow, width, height, format))) {
     display().closeWindow(kFullScreenWindow);
     return 0;
   }

@@ -1,9 +1,10 @@
 """The real display path under Xvfb and openbox on a 1280 x 1024 desktop: a full screen
 shows exactly its frame scaled by nearest neighbour between black bars (plasma's frame
 equals one of the recorder's, scaled, pixel for pixel; butterfly's 16-bit and starlogo's
-2x frames are whole blocks of the frame's own colours); bricks and butterfly keep 60 frames
-a second by their QJ_STATS line; a quick Escape tap ends a full screen; and a window
-destroyed from outside (xdotool windowclose) ends the program with exit code 0."""
+2x frames are whole blocks of the frame's own colours; a pattern is its frame exactly,
+scaled or of the desktop's size, shared with the server or copied); bricks and butterfly
+keep 60 frames a second by their QJ_STATS line; a quick Escape tap ends a full screen; and a
+window destroyed from outside (xdotool windowclose) ends the program with exit code 0."""
 
 import os
 import re
@@ -48,6 +49,13 @@ def scaled_rows(frame, width, height):
             cache[sy] = b"".join(src[base + c:base + c + 3] for c in columns)
         rows.append(cache[sy])
     return rows
+
+
+def pattern(width, height):
+    """The pattern screen's frame as RGB bytes (see programs/pattern_screen.cpp)."""
+    return b"".join(bytes(c for x in range(width)
+                          for c in (x % 256, y % 256, (128 + 64 * (x // 256) + 16 * (y // 256)) % 256))
+                    for y in range(height))
 
 
 def picture_rows(shot):
@@ -167,6 +175,27 @@ class DisplayPath(unittest.TestCase):
                     # The brightest stars keep their own grey.
                     self.assertIn((223, 223, 223), colours)
                 self.end_with_escape(session, process)
+
+    def test_the_pattern_screen_is_its_frame_exactly_shared_or_copied(self):
+        # A 320 x 240 pattern scaled 4x between bars, and one of the desktop's size shown
+        # 1:1, each sent to the server through shared memory or copied as over a remote
+        # display: the screen is the frame, scaled by nearest neighbour, to the last pixel.
+        black = bytes(DESKTOP[0] * 3)
+        for desktop_sized in (False, True):
+            width, height = DESKTOP if desktop_sized else (320, 240)
+            frame = Image.frombytes("RGB", (width, height), pattern(width, height))
+            if desktop_sized:
+                expected = frame.tobytes()
+            else:
+                rows = scaled_rows(frame, PICTURE[2], PICTURE[3])
+                expected = black * PICTURE[1] + b"".join(rows) + black * (DESKTOP[1] - PICTURE[1] - PICTURE[3])
+            for shared in ("1", "0"):
+                env = [f"QJ_SHARED_PIXELS={shared}"] + (["QJ_PATTERN_DESKTOP=1"] if desktop_sized else [])
+                with self.subTest(size=(width, height), shared_pixels=shared), XSession(*DESKTOP) as session:
+                    process, _ = self.start(session, "qj_pattern_screen", env=env)
+                    self.screenshot_when(session, lambda shot: shot.tobytes() == expected,
+                                         f"pattern-{width}-{shared}.png")
+                    self.end_with_escape(session, process)
 
     def test_sixty_frames_a_second(self):
         for name in ("bricks", "butterfly"):

@@ -105,6 +105,17 @@ PictureRect fitPicture(int sourceWidth, int sourceHeight, int targetWidth, int t
   return r;
 }
 
+std::vector<RowRun> rowRuns(int sourceHeight, int pictureHeight) {
+  std::vector<RowRun> runs;
+  if (sourceHeight <= 0 || pictureHeight <= 0) return runs;
+  for (int y = 0; y < pictureHeight; ++y) {
+    const int sy = nearestSource(y, sourceHeight, pictureHeight);
+    if (!runs.empty() && sy == runs.back().sourceRow + runs.back().rows) ++runs.back().rows;
+    else runs.push_back({sy, y, 1});
+  }
+  return runs;
+}
+
 void FrameScaler::prepareColumns(int sourceWidth, PictureRect picture, int firstColumn, int columns) {
   const int key[4] = {sourceWidth, picture.x, picture.width, firstColumn};
   if (std::equal(key, key + 4, columnsFor_) && static_cast<int>(columns_.size()) == columns) return;

@@ -28,6 +28,19 @@ struct PictureRect {
 // targetHeight: as large as fits with its aspect kept, centred; empty for empty sizes.
 PictureRect fitPicture(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 
+// A run of picture rows that show consecutive source rows: rows pictureRow ..
+// pictureRow + rows - 1 show source rows sourceRow .. sourceRow + rows - 1.
+struct RowRun {
+  int sourceRow = 0, pictureRow = 0, rows = 0;
+  bool operator==(const RowRun&) const = default;
+};
+
+// A picture pictureHeight rows high showing sourceHeight rows (by the rule of
+// FrameScaler::scale), as the fewest such runs, top to bottom: a window system that
+// copies rows (an X server's put) shows the picture from its distinct rows alone, one
+// copy a run, instead of from every row written out. Empty for empty sizes.
+std::vector<RowRun> rowRuns(int sourceHeight, int pictureHeight);
+
 class FrameScaler {
  public:
   // Shows `source` scaled into `picture` (which may reach past the target: what lies

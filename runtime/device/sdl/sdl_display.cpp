@@ -58,6 +58,7 @@ bool SdlDisplay::openWindow(int id, const WindowRequest& request) {
   // The pointer leaves a full screen with its first picture: making the blank cursor takes
   // the server's time that the picture should have first.
   w.cursorToHide = request.fullScreen;
+  w.shareRows = sharedPixelsOn_;
   windows_[id] = std::move(w);
   return true;
 }
@@ -94,7 +95,10 @@ void SdlDisplay::setCaption(int id, const std::string& title) {
 
 std::shared_ptr<PixelHome> SdlDisplay::sharedPixels(int id, int width, int height, PixelFormat format) {
   auto it = windows_.find(id);
-  if (it == windows_.end() || it->second.lost || it->second.fullScreen || !sharedPixelsOn_) return nullptr;
+  if (it == windows_.end() || it->second.lost || !sharedPixelsOn_) return nullptr;
+  // A full screen is scaled into the window's own pixels, unless it is shown 1:1 (the
+  // desktop's size): then it is the whole window, as a window's screen is.
+  if (it->second.fullScreen && !showsOneToOne(it->second, width, height)) return nullptr;
   return sharedImageFor(it->second, width, height, format);
 }
 

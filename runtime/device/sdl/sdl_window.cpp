@@ -16,9 +16,10 @@ bool failed(const char* what) {
   return false;
 }
 
-// A surface living in one of the window's shared images is shown as it stands.
+// A surface living in one of the window's shared images is shown as it stands (a full
+// screen's while it still fills the window 1:1; else it is scaled as any frame).
 bool presentShared(SdlWindow& w, const Surface& pixels) {
-  if (w.fullScreen) return false;
+  if (w.fullScreen && !showsOneToOne(w, pixels.width, pixels.height)) return false;
   for (auto& image : w.sharedImages)
     if (image->holds(pixels)) {
       if (!image->put()) return false;
@@ -27,6 +28,20 @@ bool presentShared(SdlWindow& w, const Surface& pixels) {
       return true;
     }
   return false;
+}
+
+// A scaled full screen on X11 goes to the server as its picture's distinct rows.
+bool presentByRows(SdlWindow& w, const Surface& pixels) {
+  if (!w.fullScreen || !w.shareRows) return false;
+  const XWindowOfSdl x = xWindowOfSdl(w.window);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.window, &width, &height);
+  if (!x.display ||
+      !w.pictureRows.show(x.display, x.window, pixels, fitPicture(pixels.width, pixels.height, width, height), *w.scaler))
+    return false;
+  w.shownByRows = true;
+  w.shown = true;
+  return true;
 }
 
 // The X server paints the new window black itself: a window's frames go to its shared
@@ -74,6 +89,9 @@ bool openSdlWindow(const WindowRequest& request, SdlWindow& w) {
     SDL_ShowWindow(w.window);
   }
   paintBlack(w);
+  // The server paints a full screen's bars itself, when it is uncovered too: its
+  // presents may send the picture alone.
+  if (request.fullScreen) setXWindowBackground(xw.display, xw.window, 0);
   return true;
 }
 
@@ -109,6 +127,14 @@ void detachShared(SdlWindow& w) {
   for (auto& image : w.sharedImages) image->detach();
   w.sharedImages.clear();
   w.shownShared = nullptr;
+  w.pictureRows.detach();
+  w.shownByRows = false;
+}
+
+bool showsOneToOne(SdlWindow& w, int width, int height) {
+  int shownWidth = 0, shownHeight = 0;
+  SDL_GetWindowSize(w.window, &shownWidth, &shownHeight);
+  return w.fullScreen && width == shownWidth && height == shownHeight;
 }
 
 std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height, PixelFormat format) {
@@ -129,6 +155,8 @@ bool presentToWindow(SdlWindow& w, const Surface& pixels) {
   finishShowing(w);
   if (presentShared(w, pixels)) return true;
   w.shownShared = nullptr;
+  if (presentByRows(w, pixels)) return true;
+  w.shownByRows = false;
   SDL_Surface* surface = SDL_GetWindowSurface(w.window);
   if (!surface || !surface->pixels) return false;
   PixelTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
@@ -173,6 +201,7 @@ bool presentToWindow(SdlWindow& w, const Surface& pixels) {
 void showAgain(SdlWindow& w) {
   if (w.lost || !w.shown) return;
   if (w.shownShared && w.shownShared->put()) return;
+  if (w.shownByRows && w.pictureRows.showAgain()) return;
   if (SDL_UpdateWindowSurface(w.window) == 0) return;
   // The window surface went with a change of size: black until the next frame.
   w.shown = false;

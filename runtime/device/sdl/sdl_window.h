@@ -2,7 +2,9 @@
 // scaler, straight into the window system's own pixels (SDL's window surface, on X11 a
 // shared-memory image), and handed to the window system. No GPU API is in between: the
 // pixels shown are the frame's. A window's surface that lives in a shared image of its
-// own (sharedPixels) is not written at all: it is handed over as it stands.
+// own (sharedPixels) is not written at all: it is handed over as it stands; a scaled full
+// screen on X11 is written as its distinct rows only (PictureRows), which the server
+// repeats.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -14,6 +16,7 @@
 #include "device/common/deadline_pacer.h"
 #include "device/common/frame_scaler.h"
 #include "device/display_device.h"
+#include "device/sdl/sdl_picture_rows.h"
 #include "device/x11/x_shared_image.h"
 
 namespace qj {
@@ -41,6 +44,11 @@ struct SdlWindow {
   // The shared images of the window's surfaces, and the one its last present showed.
   std::vector<std::shared_ptr<XSharedImage>> sharedImages;
   XSharedImage* shownShared = nullptr;
+  // A full screen's picture shown from its distinct rows where the display reads our
+  // memory (QJ_SHARED_PIXELS), and whether the last present showed it so.
+  bool shareRows = false;
+  PictureRows pictureRows;
+  bool shownByRows = false;
 };
 
 // Opens the window `request` asks for, black until its first frame; false (told on
@@ -56,6 +64,8 @@ void destroySdlWindow(SdlWindow& w);
 // The server lets go of the window's shared images; surfaces living in them keep their
 // memory (as ordinary memory from now on).
 void detachShared(SdlWindow& w);
+// True when a full screen of width x height fills the window pixel for pixel.
+bool showsOneToOne(SdlWindow& w, int width, int height);
 // A shared image for a surface of the window (see DisplayDevice::sharedPixels).
 std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height, PixelFormat format);
 // Writes the frame into the window surface (scaled for a full screen, 1:1 from the

@@ -16,6 +16,7 @@ struct XSharedImage::XSide {
   GC gc = nullptr;
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
+  bool putFailed = false;  // a put asked since the last finishPuts could not be sent
 };
 
 namespace {
@@ -61,6 +62,21 @@ bool XSharedImage::put() {
   // The reply comes once the put is done: the server has read the pixels by then.
   XSync(x_->display, False);
   return true;
+}
+
+void XSharedImage::putRows(int fromRow, int rows, int toX, int toY) {
+  if (!x_ || rows <= 0) return;
+  if (!XShmPutImage(x_->display, x_->window, x_->gc, x_->image, 0, fromRow, toX, toY, static_cast<unsigned>(width_),
+                    static_cast<unsigned>(rows), False))
+    x_->putFailed = true;
+}
+
+bool XSharedImage::finishPuts() {
+  if (!x_) return false;
+  XSync(x_->display, False);  // the reply comes once the puts before it are done
+  const bool sent = !x_->putFailed;
+  x_->putFailed = false;
+  return sent;
 }
 
 void XSharedImage::detach() {

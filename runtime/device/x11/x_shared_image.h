@@ -30,6 +30,12 @@ class XSharedImage final : public PixelHome {
   // Shows the image's top-left at the window's top-left and returns once the server has
   // read it, so the program may draw into it again; false when the request failed.
   bool put();
+  // Asks the server to show `rows` whole rows of the image from row `fromRow` with their
+  // top-left at (toX, toY) of the window; finishPuts() returns once the server has read
+  // every row asked for, so the program may write them again (false when a put could not
+  // be asked).
+  void putRows(int fromRow, int rows, int toX, int toY);
+  bool finishPuts();
   // Ends the server's use of the segment, before the window or the display goes; the
   // memory stays for a surface still living in it.
   void detach();

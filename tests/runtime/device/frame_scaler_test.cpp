@@ -248,3 +248,43 @@ TEST(FrameScaler, LaterFramesOfAnotherLayoutUseTheirOwnColumns) {
   EXPECT_EQ(b.at(15, 11), large.pixelAt(7, 5));
   EXPECT_EQ(b.at(2, 0), large.pixelAt(1, 0));
 }
+
+// The runs of picture rows cover the picture once, top to bottom, each row showing the
+// source row the scaler writes there, in as few runs as the rule allows (a run ends only
+// where a source row repeats).
+TEST(RowRuns, CoverThePictureOnceByTheScalersRowsInTheFewestRuns) {
+  struct Case { int sourceHeight, pictureHeight; std::size_t runs; };
+  const Case cases[] = {
+      {480, 960, 481},  // 2x: each source row twice, so a run is one row's end and the next's start
+      {600, 960, 361},  // 1.6x
+      {768, 960, 193},  // 1.25x
+      {960, 960, 1},    // 1:1: one run
+      {1024, 960, 65},  // shrunk: a run ends where a row is skipped
+      {1, 7, 7},        // one row for all: a run a row
+      {3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sourceHeight << " rows in " << c.pictureHeight);
+    const std::vector<qj::RowRun> runs = qj::rowRuns(c.sourceHeight, c.pictureHeight);
+    EXPECT_EQ(runs.size(), c.runs);
+    // Every picture row's source row, as the scaler shows it: read back from a 1-pixel
+    // wide picture of a source whose rows differ.
+    Surface source = hashed(1, c.sourceHeight, PixelFormat::Rgb888);
+    TargetBuffer shown(1, c.pictureHeight, PixelFormat::Rgb888);
+    FrameScaler().scale(source, shown.target, PictureRect{0, 0, 1, c.pictureHeight});
+    int next = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].pictureRow, next);
+      ASSERT_GT(runs[i].rows, 0);
+      for (int k = 0; k < runs[i].rows; ++k)
+        EXPECT_EQ(shown.at(0, next + k), source.pixelAt(0, runs[i].sourceRow + k)) << "picture row " << next + k;
+      if (i > 0) {
+        EXPECT_NE(runs[i].sourceRow, runs[i - 1].sourceRow + runs[i - 1].rows) << "a run ended early";
+      }
+      next += runs[i].rows;
+    }
+    EXPECT_EQ(next, c.pictureHeight);
+  }
+  EXPECT_TRUE(qj::rowRuns(0, 960).empty());
+  EXPECT_TRUE(qj::rowRuns(480, 0).empty());
+}
