@@ -23,12 +23,57 @@ void paintView(Surface& into, const ImageView& view) {
            std::min(height, pixels.height));
 }
 
+// The image of the window's one view when that view shows it over the whole client area
+// and the image is of exactly the client's size and format: the composed picture would be
+// a copy of it, and the own pixels beneath are never seen.
+SurfaceEntry* imageOverWholeClient(int window, const Surface& client, ImageView*& over) {
+  int views = 0;
+  windowsState().views.forEach([&](int, ImageView& view) {
+    if (view.window == window && ++views == 1) over = &view;
+  });
+  if (views != 1 || over->x != 0 || over->y != 0 || decodeHandle(over->image).kind != HandleKind::Image)
+    return nullptr;
+  SurfaceEntry* image = runtime().surfaces().find(over->image);
+  if (!image) return nullptr;
+  const Surface& pixels = image->pixels;
+  const int width = over->imageWidth ? pixels.width : over->width;
+  const int height = over->imageHeight ? pixels.height : over->height;
+  const bool whole = pixels.width == client.width && pixels.height == client.height && width >= client.width &&
+                     height >= client.height && pixels.format == client.format && pixels.pitch == client.pitch;
+  return whole ? image : nullptr;
+}
+
+// Where the window system offers memory it reads in place, the image shown over the whole
+// window moves there, once: a present then copies nothing. Its old pages go back to the
+// system as they are copied, so the picture is never held twice.
+void moveIntoWindowMemory(int window, ImageView& view, SurfaceEntry& image) {
+  if (view.homeAskedFor == view.image) return;
+  view.homeAskedFor = view.image;
+  Surface& pixels = image.pixels;
+  if (pixels.storage.get_allocator().home) return;  // it lives in such memory already
+  std::shared_ptr<PixelHome> home = display().sharedPixels(window, pixels.width, pixels.height, pixels.format);
+  if (!home) return;
+  Surface moved = Surface::make(pixels.width, pixels.height, pixels.format, 0, home);
+  if (moved.storage.data() != home->bytes() || moved.pitch != pixels.pitch) return;
+  moveOutOfHeapStorage(moved.storage.data(), pixels.storage.data(), pixels.storage.size());
+  pixels = std::move(moved);
+  ++image.version;  // the pixels have a new address
+}
+
 }  // namespace
 
 void showWindow(int window) {
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
   AppWindow* w = windows().find(window);
   if (!client || !w || !hasDevices()) return;
+  ImageView* over = nullptr;
+  if (client->flags & kClientHasViews)
+    if (SurfaceEntry* image = imageOverWholeClient(window, client->pixels, over)) {
+      w->composed = Surface();
+      moveIntoWindowMemory(window, *over, *image);
+      display().showPixels(window, image->pixels);
+      return;
+    }
   bringClientUpToDate(*client);
   if (!(client->flags & kClientHasViews)) {
     display().showPixels(window, client->pixels);
