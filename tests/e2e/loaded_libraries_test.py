@@ -1,5 +1,6 @@
 """Only what a program uses is loaded: programs that show no dialog never map GTK or its
-libraries (the dialogs are a module loaded on the first dialog); the validator's chooser
+libraries (the dialogs are a module loaded on the first dialog), nor graphical programs the
+terminal database's library; the validator's chooser
 maps the module found beside the program; a program whose module is missing says so and
 carries on as if the dialog was cancelled."""
 
@@ -14,6 +15,7 @@ from xsession import XSession, wait_exit
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 MODULE = "libquickjolt-dialogs.so"
 TOOLKIT = ("libgtk-3", "libgdk-3", "libglib-2", "libgio-2", "libpango", "libcairo")
+TERMINAL_DATABASE = ("libtinfo", "libncurses")  # read only by a program with a console
 
 
 def mapped_libraries(pid):
@@ -37,6 +39,7 @@ class LoadedLibraries(unittest.TestCase):
                     self.assertTrue(any(lib.startswith("libSDL2-2.0.so") for lib in libraries))
                     self.assertEqual(toolkit_in(libraries), [])
                     self.assertNotIn(MODULE, libraries)
+                    self.assertEqual(sorted(lib for lib in libraries if lib.startswith(TERMINAL_DATABASE)), [])
                     process.kill()
                     process.wait()
 
