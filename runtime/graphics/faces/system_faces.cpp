@@ -1,16 +1,14 @@
 // Faces from the system's fonts: fontconfig finds the file for a family name, FreeType
 // renders each of the 256 Latin-1 glyphs when it is first needed.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-
-#include <malloc.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "face_match.h"
 #include "graphics/font.h"
 
 namespace qj {
@@ -24,36 +22,6 @@ FT_Library freetype() {
     return lib;
   }();
   return library;
-}
-
-// The font file and face index fontconfig picks for a family name.
-bool matchFace(const std::string& family, bool bold, std::string& file, int& index) {
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
-  if (!FcInit()) return false;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return false;
-  FcChar8* path = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-  if (found) {
-    file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-  }
-  FcPatternDestroy(match);
-  // The configuration and the font caches served their one question: a program names its
-  // faces while it starts, and a later name reads them again.
-  FcFini();
-  malloc_trim(0);
-  return found;
 }
 
 // A face opened from a file. FreeType maps the file for it; another face of the same file
