@@ -10,6 +10,8 @@ namespace qj {
 
 namespace {
 
+constexpr const char* kFontconfig = "libfontconfig.so.1";
+
 // The calls a match makes, from the library opened for it.
 struct Fontconfig {
   decltype(&::FcInit) init = nullptr;
@@ -69,16 +71,19 @@ bool ask(const Fontconfig& fc, const std::string& family, bool bold, std::string
 bool matchFace(const std::string& family, bool bold, std::string& file, int& index) {
   static std::mutex lock;
   const std::lock_guard<std::mutex> guard(lock);
-  void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+  // Another part of the process may hold fontconfig already (a toolkit drawing a window's
+  // frame): its configuration is then theirs too, and stays.
+  void* shared = dlopen(kFontconfig, RTLD_NOW | RTLD_NOLOAD);
+  void* library = shared ? shared : dlopen(kFontconfig, RTLD_NOW | RTLD_LOCAL);
   if (!library) return false;
   Fontconfig fc;
   bool found = false;
   if (findAll(library, fc) && fc.init()) {
     found = ask(fc, family, bold, file, index);
-    fc.finish();
+    if (!shared) fc.finish();
   }
   dlclose(library);
-  malloc_trim(0);  // the heap pages the configuration took go back to the system
+  if (!shared) malloc_trim(0);  // the heap pages the configuration took go back to the system
   return found;
 }
 
