@@ -23,9 +23,8 @@ void paintView(Surface& into, const ImageView& view) {
            std::min(height, pixels.height));
 }
 
-// The image of the window's one view when that view shows it over the whole client area
-// and the image is of exactly the client's size and format: the composed picture would be
-// a copy of it, and the own pixels beneath are never seen.
+// The image of the window's one view when that view shows it over all of the client area,
+// from the client's top-left: the own pixels beneath are then never seen.
 SurfaceEntry* imageOverWholeClient(int window, const Surface& client, ImageView*& over) {
   int views = 0;
   windowsState().views.forEach([&](int, ImageView& view) {
@@ -36,11 +35,26 @@ SurfaceEntry* imageOverWholeClient(int window, const Surface& client, ImageView*
   SurfaceEntry* image = runtime().surfaces().find(over->image);
   if (!image) return nullptr;
   const Surface& pixels = image->pixels;
-  const int width = over->imageWidth ? pixels.width : over->width;
-  const int height = over->imageHeight ? pixels.height : over->height;
-  const bool whole = pixels.width == client.width && pixels.height == client.height && width >= client.width &&
-                     height >= client.height && pixels.format == client.format && pixels.pitch == client.pitch;
+  const int width = std::min(over->imageWidth ? pixels.width : over->width, pixels.width);
+  const int height = std::min(over->imageHeight ? pixels.height : over->height, pixels.height);
+  const bool whole = width >= client.width && height >= client.height && pixels.format == client.format;
   return whole ? image : nullptr;
+}
+
+// An image of exactly the client's layout is itself the composed picture.
+bool isThePicture(const Surface& image, const Surface& client) {
+  return image.width == client.width && image.height == client.height && image.pitch == client.pitch;
+}
+
+// The composed picture lives where the window system reads it in place, where it offers
+// that: a present then copies nothing more (made once for the client's size).
+void prepareComposed(int window, AppWindow& w, const Surface& client) {
+  Surface& composed = w.composed;
+  if (composed.width == client.width && composed.height == client.height && composed.format == client.format &&
+      composed.pitch == client.pitch)
+    return;
+  composed = Surface::make(client.width, client.height, client.format, 0,
+                           display().sharedPixels(window, client.width, client.height, client.format));
 }
 
 // Where the window system offers memory it reads in place, the image shown over the whole
@@ -67,19 +81,22 @@ void showWindow(int window) {
   AppWindow* w = windows().find(window);
   if (!client || !w || !hasDevices()) return;
   ImageView* over = nullptr;
-  if (client->flags & kClientHasViews)
-    if (SurfaceEntry* image = imageOverWholeClient(window, client->pixels, over)) {
-      w->composed = Surface();
-      moveIntoWindowMemory(window, *over, *image);
-      display().showPixels(window, image->pixels);
-      return;
-    }
-  bringClientUpToDate(*client);
+  SurfaceEntry* image = client->flags & kClientHasViews ? imageOverWholeClient(window, client->pixels, over) : nullptr;
+  if (image && isThePicture(image->pixels, client->pixels)) {
+    w->composed = Surface();
+    moveIntoWindowMemory(window, *over, *image);
+    display().showPixels(window, image->pixels);
+    return;
+  }
+  if (!image) bringClientUpToDate(*client);  // the own pixels show, at least in part
   if (!(client->flags & kClientHasViews)) {
     display().showPixels(window, client->pixels);
     return;
   }
-  w->composed = client->pixels;  // same size every time: the storage is reused
+  prepareComposed(window, *w, client->pixels);
+  // Copied into the storage it has (same size every time); a view over all of it paints
+  // every pixel itself.
+  if (!image) w->composed = client->pixels;
   windowsState().views.forEach([&](int, ImageView& view) {
     if (view.window == window) paintView(w->composed, view);
   });
