@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -76,7 +77,25 @@ void giveBackFrameBlock(void* block, std::size_t bytes) {
   if (!keptBlocks().keep(block, bytes)) ::operator delete(block, std::align_val_t{kFramePageAlignment});
 }
 
+void moveOutOfHeapStorage(std::uint8_t* to, std::uint8_t* from, std::size_t bytes) { std::memcpy(to, from, bytes); }
+
 #else
+
+// The pages of a frame block are the system's once copied: the block is page-aligned.
+// Smaller storage is the C library's, and only copied.
+void moveOutOfHeapStorage(std::uint8_t* to, std::uint8_t* from, std::size_t bytes) {
+  if (bytes < kFrameSizedBytes) {
+    std::memcpy(to, from, bytes);
+    return;
+  }
+  constexpr std::size_t kBand = 256 * 1024;
+  for (std::size_t done = 0; done < bytes; done += kBand) {
+    const std::size_t band = std::min(kBand, bytes - done);
+    std::memcpy(to + done, from + done, band);
+    const std::size_t wholePages = band / kFramePageAlignment * kFramePageAlignment;
+    if (wholePages) ::madvise(from + done, wholePages, MADV_DONTNEED);
+  }
+}
 
 // Frame blocks are mapped from the system, which hands out zeroed pages and counts none
 // of them until they are written; a kept block was written, and is zeroed when taken again.

@@ -30,6 +30,10 @@ inline constexpr std::size_t kKeptFrameBytes = 32 << 20;
 // A zeroed block of `bytes`, on a page.
 void* takeFrameBlock(std::size_t bytes);
 void giveBackFrameBlock(void* block, std::size_t bytes);
+// Copies `bytes` from storage the allocator made without a home (`from`) to `to`, and
+// hands a frame block's pages back to the system as they are copied (they read as zero
+// after), so that a picture moving to other memory is never held twice over.
+void moveOutOfHeapStorage(std::uint8_t* to, std::uint8_t* from, std::size_t bytes);
 
 // An allocator may be given a PixelHome: storage of exactly the home's size is then made
 // in it. The home goes along when storage is moved, never when it is copied (a copy of a

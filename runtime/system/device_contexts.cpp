@@ -25,9 +25,14 @@ int copyFromDesktop(Surface& dest, int x, int y, int width, int height, int sx, 
   const std::int64_t right = std::min<std::int64_t>(std::int64_t(sx) + width, mode->width);
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(sy) + height, mode->height);
   if (left >= right || top >= bottom) return 1;
+  // A capture of the whole surface (a desktop-sized image) is read straight into it: a
+  // second picture of the desktop's size would be held only to be copied.
+  const std::int64_t intoX = x + (left - sx), intoY = y + (top - sy);
+  if (intoX == 0 && intoY == 0 && right - left == dest.width && bottom - top == dest.height)
+    return display().readDesktop(static_cast<int>(left), static_cast<int>(top), dest) ? 1 : 0;
   Surface part = Surface::make(static_cast<int>(right - left), static_cast<int>(bottom - top), dest.format);
   if (part.empty() || !display().readDesktop(static_cast<int>(left), static_cast<int>(top), part)) return 0;
-  copyRect(dest, x + (left - sx), y + (top - sy), part, 0, 0, part.width, part.height);
+  copyRect(dest, intoX, intoY, part, 0, 0, part.width, part.height);
   return 1;
 }
 

@@ -23,18 +23,80 @@ void paintView(Surface& into, const ImageView& view) {
            std::min(height, pixels.height));
 }
 
+// The image of the window's one view when that view shows it over all of the client area,
+// from the client's top-left: the own pixels beneath are then never seen.
+SurfaceEntry* imageOverWholeClient(int window, const Surface& client, ImageView*& over) {
+  int views = 0;
+  windowsState().views.forEach([&](int, ImageView& view) {
+    if (view.window == window && ++views == 1) over = &view;
+  });
+  if (views != 1 || over->x != 0 || over->y != 0 || decodeHandle(over->image).kind != HandleKind::Image)
+    return nullptr;
+  SurfaceEntry* image = runtime().surfaces().find(over->image);
+  if (!image) return nullptr;
+  const Surface& pixels = image->pixels;
+  const int width = std::min(over->imageWidth ? pixels.width : over->width, pixels.width);
+  const int height = std::min(over->imageHeight ? pixels.height : over->height, pixels.height);
+  const bool whole = width >= client.width && height >= client.height && pixels.format == client.format;
+  return whole ? image : nullptr;
+}
+
+// An image of exactly the client's layout is itself the composed picture.
+bool isThePicture(const Surface& image, const Surface& client) {
+  return image.width == client.width && image.height == client.height && image.pitch == client.pitch;
+}
+
+// The composed picture lives where the window system reads it in place, where it offers
+// that: a present then copies nothing more (made once for the client's size).
+void prepareComposed(int window, AppWindow& w, const Surface& client) {
+  Surface& composed = w.composed;
+  if (composed.width == client.width && composed.height == client.height && composed.format == client.format &&
+      composed.pitch == client.pitch)
+    return;
+  composed = Surface::make(client.width, client.height, client.format, 0,
+                           display().sharedPixels(window, client.width, client.height, client.format));
+}
+
+// Where the window system offers memory it reads in place, the image shown over the whole
+// window moves there, once: a present then copies nothing. Its old pages go back to the
+// system as they are copied, so the picture is never held twice.
+void moveIntoWindowMemory(int window, ImageView& view, SurfaceEntry& image) {
+  if (view.homeAskedFor == view.image) return;
+  view.homeAskedFor = view.image;
+  Surface& pixels = image.pixels;
+  if (pixels.storage.get_allocator().home) return;  // it lives in such memory already
+  std::shared_ptr<PixelHome> home = display().sharedPixels(window, pixels.width, pixels.height, pixels.format);
+  if (!home) return;
+  Surface moved = Surface::make(pixels.width, pixels.height, pixels.format, 0, home);
+  if (moved.storage.data() != home->bytes() || moved.pitch != pixels.pitch) return;
+  moveOutOfHeapStorage(moved.storage.data(), pixels.storage.data(), pixels.storage.size());
+  pixels = std::move(moved);
+  ++image.version;  // the pixels have a new address
+}
+
 }  // namespace
 
 void showWindow(int window) {
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
   AppWindow* w = windows().find(window);
   if (!client || !w || !hasDevices()) return;
-  bringClientUpToDate(*client);
+  ImageView* over = nullptr;
+  SurfaceEntry* image = client->flags & kClientHasViews ? imageOverWholeClient(window, client->pixels, over) : nullptr;
+  if (image && isThePicture(image->pixels, client->pixels)) {
+    w->composed = Surface();
+    moveIntoWindowMemory(window, *over, *image);
+    display().showPixels(window, image->pixels);
+    return;
+  }
+  if (!image) bringClientUpToDate(*client);  // the own pixels show, at least in part
   if (!(client->flags & kClientHasViews)) {
     display().showPixels(window, client->pixels);
     return;
   }
-  w->composed = client->pixels;  // same size every time: the storage is reused
+  prepareComposed(window, *w, client->pixels);
+  // Copied into the storage it has (same size every time); a view over all of it paints
+  // every pixel itself.
+  if (!image) w->composed = client->pixels;
   windowsState().views.forEach([&](int, ImageView& view) {
     if (view.window == window) paintView(w->composed, view);
   });

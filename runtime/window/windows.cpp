@@ -1,7 +1,6 @@
 // Application windows: a client area of our own pixels that the device shows, and the
 // window events.
 #include "device/device.h"
-#include "graphics/pixels/raster.h"
 #include "graphics/window_hooks.h"
 #include "window/windows_state.h"
 
@@ -76,15 +75,18 @@ void SetWindowCaption(int window, const std::string& text) {
   if (windows().find(window)) display().setCaption(window, text);
 }
 
-// The background is painted at once over the whole client area, as a system window
-// erases its background when it changes; the views are painted again over it.
+// The background covers the whole client area at once, as a system window erases its
+// background when it changes, and the window is shown again with the views over it. The
+// pixels are written when something first reads or shows them: views over all of the
+// client area may mean they never are.
 void SetWindowBackground(int window, int colour) {
   AppWindow* w = windows().find(window);
   SurfaceEntry* client = runtime().surfaces().find(HandleKind::Window, window);
   if (!w || !client) return;
   w->background = colour == -1 ? kDefaultWindowBackground : colour & 0xFFFFFF;
-  client->flags &= ~(kClientBehindScreen | kClientUnpainted);
-  fillSurface(client->pixels, client->pixels.pixelOf(w->background));
+  client->flags &= ~kClientBehindScreen;
+  client->flags |= kClientUnpainted;
+  client->unpaintedPixel = client->pixels.pixelOf(w->background);
   display().setWindowBackground(window, w->background);
   showWindow(window);
 }

@@ -24,6 +24,9 @@ struct ImageView {
   int width = 0, height = 0;
   bool imageWidth = false, imageHeight = false;  // made with 0: the image's own size
   Handle image = 0;
+  // The image this view last asked the window system to hold in memory it reads in place
+  // (see showWindow): asked once, whatever the answer.
+  Handle homeAskedFor = 0;
 };
 
 struct WindowsState final : AreaState {

@@ -1,7 +1,8 @@
 """Only what a program uses is loaded: programs that show no dialog never map GTK or its
-libraries (the dialogs are a module loaded on the first dialog); the validator's chooser
-maps the module found beside the program; a program whose module is missing says so and
-carries on as if the dialog was cancelled."""
+libraries (the dialogs are a module loaded on the first dialog), graphical programs never
+map the terminal database's library, and fontconfig goes once the faces a program names are
+found; the validator's chooser maps the module found beside the program; a program whose
+module is missing says so and carries on as if the dialog was cancelled."""
 
 import os
 import shutil
@@ -14,6 +15,7 @@ from xsession import XSession, wait_exit
 BIN = os.environ.get("QJ_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/release/bin"))
 MODULE = "libquickjolt-dialogs.so"
 TOOLKIT = ("libgtk-3", "libgdk-3", "libglib-2", "libgio-2", "libpango", "libcairo")
+TERMINAL_DATABASE = ("libtinfo", "libncurses")  # read only by a program with a console
 
 
 def mapped_libraries(pid):
@@ -37,6 +39,21 @@ class LoadedLibraries(unittest.TestCase):
                     self.assertTrue(any(lib.startswith("libSDL2-2.0.so") for lib in libraries))
                     self.assertEqual(toolkit_in(libraries), [])
                     self.assertNotIn(MODULE, libraries)
+                    self.assertEqual(sorted(lib for lib in libraries if lib.startswith(TERMINAL_DATABASE)), [])
+                    process.kill()
+                    process.wait()
+
+    def test_fontconfig_is_let_go_once_the_faces_are_found(self):
+        with XSession() as x:
+            # bricks draws with the standard face only; zoomtitle names "Arial".
+            for name in ("bricks", "zoomtitle"):
+                with self.subTest(program=name):
+                    process = x.launch([os.path.join(BIN, name)])
+                    x.wait_for_window(pid=process.pid)
+                    time.sleep(0.5)  # its texts drawn
+                    libraries = mapped_libraries(process.pid)
+                    self.assertTrue(any(lib.startswith("libfreetype.so") for lib in libraries))
+                    self.assertEqual(sorted(lib for lib in libraries if lib.startswith("libfontconfig")), [])
                     process.kill()
                     process.wait()
 

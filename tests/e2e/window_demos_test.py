@@ -81,13 +81,15 @@ class WindowDemos(unittest.TestCase):
             lx, ly, _, _ = client_area(s, lw)
             p = s.launch([os.path.join(BIN, "desktopmelt")])
             w = s.wait_for_window(pid=p.pid)
-            time.sleep(0.3)
+            # At once: the drops run as fast as the frames come, the whole melt in about a
+            # second.
+            shot = s.screenshot(os.environ.get("QJ_SHOT_DIR", s.tmp) + "/desktopmelt.png")
             x, y, width, height = client_area(s, w)
             self.assertEqual((x, y, width, height), (0, 0, 1280, 1024))
-            shot = s.screenshot(os.environ.get("QJ_SHOT_DIR", s.tmp) + "/desktopmelt.png")
-            # The logo's last dot (row 20, column 20, unlit) low in the picture, not yet
-            # reached by the drops, and red drops at the top.
-            self.assertEqual(shot.getpixel((lx + 400, ly + 400)), (0, 0, 60))
+            # The logo's unlit dots low in the picture, not yet all reached by the drops,
+            # and red drops at the top.
+            logo_bottom = {shot.getpixel((lx + px, ly + py)) for px in range(0, 410, 2) for py in range(300, 410, 2)}
+            self.assertIn((0, 0, 60), logo_bottom, "the captured logo")
             top = {shot.getpixel((px, 2)) for px in range(0, 1280, 4)}
             self.assertIn((255, 0, 0), top, "drops")
             s.run(["xdotool", "key", "Escape"])

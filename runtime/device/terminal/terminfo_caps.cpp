@@ -2,6 +2,7 @@
 // <term.h> defines a macro for every capability name.
 #include "device/terminal/terminal_view.h"
 
+#include <dlfcn.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -12,8 +13,45 @@ namespace qj {
 
 namespace {
 
-std::string stringCap(const char* name) {
-  char* value = tigetstr(name);
+// The database's library is loaded with the first terminal asked about: only a program
+// with a console reads it, and the others never map it.
+struct Terminfo {
+  decltype(&::setupterm) setUp = nullptr;
+  decltype(&::tigetstr) stringCapability = nullptr;
+  decltype(&::tigetnum) numberCapability = nullptr;
+  decltype(&::tigetflag) flagCapability = nullptr;
+  decltype(&::tiparm) expand = nullptr;
+  decltype(&::set_curterm) makeCurrent = nullptr;
+  decltype(&::del_curterm) release = nullptr;
+};
+
+template <class Function>
+bool find(void* library, const char* name, Function& into) {
+  into = reinterpret_cast<Function>(dlsym(library, name));
+  return into != nullptr;
+}
+
+// nullptr without the library: the caller then drives the terminal as a VT100.
+const Terminfo* terminfo() {
+  static const Terminfo* loaded = []() -> const Terminfo* {
+    static Terminfo calls;
+    for (const char* file : {"libtinfo.so.6", "libtinfow.so.6", "libncursesw.so.6", "libncurses.so.6"}) {
+      void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+      if (!library) continue;
+      if (find(library, "setupterm", calls.setUp) && find(library, "tigetstr", calls.stringCapability) &&
+          find(library, "tigetnum", calls.numberCapability) && find(library, "tigetflag", calls.flagCapability) &&
+          find(library, "tiparm", calls.expand) && find(library, "set_curterm", calls.makeCurrent) &&
+          find(library, "del_curterm", calls.release))
+        return &calls;
+      dlclose(library);
+    }
+    return nullptr;
+  }();
+  return loaded;
+}
+
+std::string stringCap(const Terminfo& t, const char* name) {
+  char* value = t.stringCapability(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }
@@ -37,50 +75,53 @@ std::string withoutPadding(const char* s) {
 }  // namespace
 
 std::string expandCap(const std::string& format, int p1, int p2) {
-  if (format.empty()) return {};
-  const char* s = tiparm(format.c_str(), p1, p2);
+  const Terminfo* t = terminfo();
+  if (format.empty() || !t) return {};
+  const char* s = t->expand(format.c_str(), p1, p2);
   return s ? withoutPadding(s) : std::string();
 }
 
 std::optional<TerminalCaps> TerminalCaps::load(const char* term) {
-  TERMINAL* before = cur_term;
+  const Terminfo* found = terminfo();
+  if (!found) return std::nullopt;
+  const Terminfo& t = *found;
+  // The library's current terminal is left as it was: set aside while ours is read.
+  TERMINAL* before = t.makeCurrent(nullptr);
   int error = 0;
-  if (setupterm(term, STDOUT_FILENO, &error) != 0) {
-    set_curterm(before);
+  if (t.setUp(term, STDOUT_FILENO, &error) != 0) {
+    t.makeCurrent(before);
     return std::nullopt;
   }
   TerminalCaps c;
-  c.cup = stringCap("cup");
-  c.hpa = stringCap("hpa");
-  c.cuf = stringCap("cuf");
-  c.cuf1 = stringCap("cuf1");
-  c.cub = stringCap("cub");
-  c.cub1 = stringCap("cub1");
-  c.cud = stringCap("cud");
-  c.cud1 = stringCap("cud1");
-  c.home = stringCap("home");
-  c.cr = stringCap("cr");
-  c.clear = stringCap("clear");
-  c.el = stringCap("el");
-  c.setaf = stringCap("setaf");
-  c.setab = stringCap("setab");
-  c.setf = stringCap("setf");
-  c.setb = stringCap("setb");
-  c.sgr0 = stringCap("sgr0");
-  c.bold = stringCap("bold");
-  c.smcup = stringCap("smcup");
-  c.rmcup = stringCap("rmcup");
-  c.civis = stringCap("civis");
-  c.cnorm = stringCap("cnorm");
-  c.smam = stringCap("smam");
-  c.rmam = stringCap("rmam");
-  c.colours = std::max(tigetnum("colors"), 0);
-  c.backColourErase = tigetflag("bce") > 0;
-  c.autoMargins = tigetflag("am") > 0;
-  c.lateWrap = tigetflag("xenl") > 0;
-  TERMINAL* mine = cur_term;
-  set_curterm(before);
-  del_curterm(mine);
+  c.cup = stringCap(t, "cup");
+  c.hpa = stringCap(t, "hpa");
+  c.cuf = stringCap(t, "cuf");
+  c.cuf1 = stringCap(t, "cuf1");
+  c.cub = stringCap(t, "cub");
+  c.cub1 = stringCap(t, "cub1");
+  c.cud = stringCap(t, "cud");
+  c.cud1 = stringCap(t, "cud1");
+  c.home = stringCap(t, "home");
+  c.cr = stringCap(t, "cr");
+  c.clear = stringCap(t, "clear");
+  c.el = stringCap(t, "el");
+  c.setaf = stringCap(t, "setaf");
+  c.setab = stringCap(t, "setab");
+  c.setf = stringCap(t, "setf");
+  c.setb = stringCap(t, "setb");
+  c.sgr0 = stringCap(t, "sgr0");
+  c.bold = stringCap(t, "bold");
+  c.smcup = stringCap(t, "smcup");
+  c.rmcup = stringCap(t, "rmcup");
+  c.civis = stringCap(t, "civis");
+  c.cnorm = stringCap(t, "cnorm");
+  c.smam = stringCap(t, "smam");
+  c.rmam = stringCap(t, "rmam");
+  c.colours = std::max(t.numberCapability("colors"), 0);
+  c.backColourErase = t.flagCapability("bce") > 0;
+  c.autoMargins = t.flagCapability("am") > 0;
+  c.lateWrap = t.flagCapability("xenl") > 0;
+  t.release(t.makeCurrent(before));
   for (std::string* s : {&c.home, &c.cr, &c.clear, &c.el, &c.cuf1, &c.cub1, &c.cud1, &c.sgr0,
                          &c.bold, &c.smcup, &c.rmcup, &c.civis, &c.cnorm, &c.smam, &c.rmam})
     *s = withoutPadding(s->c_str());

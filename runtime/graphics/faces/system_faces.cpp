@@ -1,11 +1,14 @@
 // Faces from the system's fonts: fontconfig finds the file for a family name, FreeType
 // renders each of the 256 Latin-1 glyphs when it is first needed.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 
+#include "face_match.h"
 #include "graphics/font.h"
 
 namespace qj {
@@ -21,39 +24,46 @@ FT_Library freetype() {
   return library;
 }
 
-// The font file and face index fontconfig picks for a family name.
-bool matchFace(const std::string& family, bool bold, std::string& file, int& index) {
+// A face opened from a file. FreeType maps the file for it; another face of the same file
+// reads that mapping instead of mapping the file again (each mapping would count the
+// pages it touches anew), and keeps the first face, and so the mapping, alive.
+class OpenFace {
+ public:
+  OpenFace(FT_Face face, std::shared_ptr<OpenFace> mappedBy) : face_(face), mappedBy_(std::move(mappedBy)) {}
+  ~OpenFace() { FT_Done_Face(face_); }
+  OpenFace(const OpenFace&) = delete;
+  OpenFace& operator=(const OpenFace&) = delete;
+  FT_Face face() const { return face_; }
+
+ private:
+  FT_Face face_;
+  std::shared_ptr<OpenFace> mappedBy_;  // the face whose file mapping this one reads
+};
+
+// Face `index` of `file`, or nullptr.
+std::shared_ptr<OpenFace> openFace(FT_Library lib, const std::string& file, int index) {
   static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<OpenFace>> mapped;  // by file: the face that mapped it
   std::lock_guard<std::mutex> guard(lock);
-  if (!FcInit()) return false;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return false;
-  FcChar8* path = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-  if (found) {
-    file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+  FT_Face face = nullptr;
+  std::shared_ptr<OpenFace> first = mapped[file].lock();
+  if (first && first->face()->stream->base) {
+    const FT_StreamRec& stream = *first->face()->stream;
+    if (FT_New_Memory_Face(lib, stream.base, static_cast<FT_Long>(stream.size), index, &face) != 0) return nullptr;
+    return std::make_shared<OpenFace>(face, std::move(first));
   }
-  FcPatternDestroy(match);
-  return found;
+  if (FT_New_Face(lib, file.c_str(), index, &face) != 0) return nullptr;
+  auto opened = std::make_shared<OpenFace>(face, nullptr);
+  mapped[file] = opened;
+  return opened;
 }
 
 // The glyphs of one face at one size, rendered from its file as they are asked for.
 class FreeTypeGlyphs final : public GlyphSource {
  public:
-  FreeTypeGlyphs(FT_Face face, int ascent, bool smooth)
-      : face_(face), ascent_(ascent), smooth_(smooth),
+  FreeTypeGlyphs(std::shared_ptr<OpenFace> face, int ascent, bool smooth)
+      : open_(std::move(face)), face_(open_->face()), ascent_(ascent), smooth_(smooth),
         loadFlags_(FT_LOAD_RENDER | (smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO)) {}
-  ~FreeTypeGlyphs() override { FT_Done_Face(face_); }
   FreeTypeGlyphs(const FreeTypeGlyphs&) = delete;
   FreeTypeGlyphs& operator=(const FreeTypeGlyphs&) = delete;
 
@@ -86,6 +96,7 @@ class FreeTypeGlyphs final : public GlyphSource {
   }
 
  private:
+  std::shared_ptr<OpenFace> open_;
   FT_Face face_;
   int ascent_;
   bool smooth_;
@@ -98,21 +109,17 @@ std::unique_ptr<Font> Font::loadFace(const std::string& family, int pixelSize, b
                                      bool smooth, const char* knownFile) {
   FT_Library lib = freetype();
   if (!lib) return nullptr;
-  FT_Face face = nullptr;
-  if (!knownFile || FT_New_Face(lib, knownFile, 0, &face) != 0) {
-    face = nullptr;
+  std::shared_ptr<OpenFace> open = knownFile ? openFace(lib, knownFile, 0) : nullptr;
+  if (!open) {
     std::string file;
     int index = 0;
-    if (!matchFace(family, bold, file, index) || FT_New_Face(lib, file.c_str(), index, &face) != 0)
-      return nullptr;
+    if (!matchFace(family, bold, file, index) || !(open = openFace(lib, file, index))) return nullptr;
   }
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-    FT_Done_Face(face);
-    return nullptr;
-  }
+  const FT_Face face = open->face();
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return nullptr;
   const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
   const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-  auto glyphs = std::make_shared<FreeTypeGlyphs>(face, ascent, smooth);
+  auto glyphs = std::make_shared<FreeTypeGlyphs>(std::move(open), ascent, smooth);
   return std::unique_ptr<Font>(new Font(ascent + descent, std::move(glyphs)));
 }
 

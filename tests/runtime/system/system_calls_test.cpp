@@ -73,6 +73,12 @@ TEST_F(SystemCallsTest, TheDesktopIsTheFixedPatternWithoutAPicture) {
   BeginDrawing(ImageTarget(0));
   for (int xy : {0, 1, 255, 256, 299}) EXPECT_EQ(targetAt(xy, 299 - xy), patternAt(xy, 299 - xy)) << xy;
   EndDrawing();
+  // The whole image from elsewhere on the desktop.
+  ASSERT_NE(captureInto(300, 300, 0, 0, 1000, 700), 0);
+  BeginDrawing(ImageTarget(0));
+  EXPECT_EQ(targetAt(0, 0), patternAt(1000, 700));
+  EXPECT_EQ(targetAt(299, 299), patternAt(1299, 999));
+  EndDrawing();
   // A rectangle reaching past the desktop: only its part on the desktop is copied.
   MakeImage(0, 300, 300);
   ASSERT_NE(captureInto(100, 100, 0, 0, 1900, -10), 0);

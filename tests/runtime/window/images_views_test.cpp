@@ -255,6 +255,40 @@ TEST_F(ImageViewsTest, TheClientAreaIsItsOwnPixelsWithTheViewsOver) {
   EXPECT_EQ(lastAt(4, 4), kBlue) << "a view without an image shows the window behind";
 }
 
+// One view of an image of the window's size over all of it shows the image as it stands;
+// the window's own pixels beneath are kept, never painted over, for when it stops covering.
+TEST_F(ImageViewsTest, AViewOverTheWholeWindowShowsItsImageAndKeepsTheOwnPixelsBeneath) {
+  const Handle w = OpenAppWindow(0, 0, 0, 20, 10, "");
+  filledImage(0, 20, 10, kRed);
+  BeginDrawing(ImageTarget(0));
+  PlotPixel(19, 9, kGreen);
+  EndDrawing();
+  BeginGadgetList(w);
+  MakeImageView(0, 0, 0, 20, 10, ImageHandle(0));
+  ASSERT_EQ(frames.back().width, 20);
+  EXPECT_EQ(lastAt(19, 9), kGreen);
+  BeginDrawing(WindowTarget(0));
+  FillBox(10, 0, 10, 10, kBlue);
+  EndDrawing();
+  EXPECT_EQ(lastAt(15, 5), kRed) << "the view stays over what is drawn into the window";
+  BeginDrawing(ImageTarget(0));
+  PlotPixel(0, 0, kGreen);
+  EndDrawing();
+  SetImageViewImage(0, ImageHandle(0));
+  EXPECT_EQ(lastAt(0, 0), kGreen) << "the image's current content";
+
+  filledImage(1, 5, 5, kBlue);
+  MakeImageView(1, 0, 0, 5, 5, ImageHandle(1));
+  EXPECT_EQ(lastAt(4, 4), kBlue) << "two views: composed again";
+  EXPECT_EQ(lastAt(19, 9), kGreen);
+
+  DropImage(0);
+  SetImageViewImage(0, ImageHandle(0));
+  EXPECT_EQ(lastAt(4, 4), kBlue);
+  EXPECT_EQ(lastAt(15, 5), kBlue) << "what was drawn into the window beneath the view";
+  EXPECT_EQ(lastAt(6, 6), kWhite) << "the window's background, where nothing was drawn";
+}
+
 TEST_F(ImageViewsTest, AScreenInAWindowWithViewsIsComposedToo) {
   const Handle w = OpenAppWindow(0, 0, 0, 20, 10, "");
   ASSERT_TRUE(OpenScreenInWindow(w, 0, 0, 20, 10, 0, 0, 0));
