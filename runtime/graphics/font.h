@@ -73,12 +73,26 @@ class Font {
   Font(int height, std::shared_ptr<GlyphSource> source)
       : height_(height), rendered_(), source_(std::move(source)) {}
   void render(unsigned char c) const;
+  // The pixel each coverage makes in front over back on a surface of `target`'s format.
+  const std::uint32_t* inkOver(const Surface& target, int front, int back) const;
+  // Opaque text whose every glyph lies within its own cell, cell by cell; false, drawing
+  // nothing, for text with a glyph that reaches out of its cell.
+  bool drawCells(Surface& target, std::int64_t x, std::int64_t y, const std::string& text,
+                 int front, int back, std::int64_t& pen) const;
 
   int height_ = 0;
   // The glyph cache: a copy of a face shares its source, and each renders into its own.
   mutable std::array<Glyph, 256> glyphs_;
   mutable std::bitset<256> rendered_ = std::bitset<256>().set();
   std::shared_ptr<GlyphSource> source_;
+  // The last few pairs of colours text was drawn in, with their pixels of each coverage.
+  struct InkTable {
+    int front = -1, back = -1;
+    PixelFormat format = PixelFormat::Rgb888;
+    std::array<std::uint32_t, 256> pixels{};
+  };
+  mutable std::array<InkTable, 4> inkTables_;
+  mutable std::size_t nextInkTable_ = 0;
 };
 
 }  // namespace qj
