@@ -9,6 +9,14 @@ namespace qj {
 
 namespace {
 
+// Text's drawing code compiled for size where the compiler can: a web page loads it, and
+// its runs are short.
+#if defined(__clang__)
+#define QJ_SMALL_CODE [[clang::minsize]]
+#else
+#define QJ_SMALL_CODE
+#endif
+
 // Coverage c (1..254) of the front colour over a pixel: each component mixed and rounded.
 std::uint32_t blendedPixel(const Surface& s, std::uint32_t under, int front, int c) {
   const int base = s.colourOf(under);
@@ -53,10 +61,10 @@ bool reachesRight(const Glyph& g) { return g.width > 0 && g.rows > 0 && g.left +
 // The part on the surface of a glyph's cell at (cx, cy), rows row0 to row1 and columns col0
 // to col1 from its top-left (the last ones excluded): its background, or each coverage's
 // pixel.
-template <class P>
-void drawCell(Surface& s, const Glyph& g, std::int64_t cx, std::int64_t cy, int row0, int row1,
-              int col0, int col1, const std::uint32_t* ink) {
-  const auto back = static_cast<P>(ink[0]);
+QJ_SMALL_CODE void drawCell(Surface& s, const Glyph& g, std::int64_t cx, std::int64_t cy,
+                            int row0, int row1, int col0, int col1, const std::uint32_t* ink) {
+  using P = std::uint32_t;
+  const P back = ink[0];
   // The columns before the bitmap, of it, and after it.
   const int before = std::clamp(g.left, col0, col1) - col0;
   const int inked = std::clamp(g.left + g.width, col0, col1) - col0 - before;
@@ -72,7 +80,7 @@ void drawCell(Surface& s, const Glyph& g, std::int64_t cx, std::int64_t cy, int 
     if (inked > 0) {
       const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(bitmapRow) * g.width +
                                 (col0 + before - g.left);
-      for (int i = 0; i < inked; ++i) to[i] = static_cast<P>(ink[cov[i]]);
+      for (int i = 0; i < inked; ++i) to[i] = ink[cov[i]];
     }
     std::fill_n(to + inked, after, back);
   }
@@ -130,7 +138,7 @@ int Font::widthOf(const std::string& text) const {
   return static_cast<int>(std::min<std::int64_t>(w, INT32_MAX));
 }
 
-const std::uint32_t* Font::inkOver(const Surface& target, int front, int back) const {
+QJ_SMALL_CODE const std::uint32_t* Font::inkOver(const Surface& target, int front, int back) const {
   for (const InkTable& t : inkTables_)
     if (t.front == front && t.back == back && t.format == target.format) return t.pixels.data();
   InkTable& t = inkTables_[nextInkTable_];
@@ -152,14 +160,16 @@ const std::uint32_t* Font::inkOver(const Surface& target, int front, int back) c
 // draw tens of thousands of glyphs for a frame). A glyph's pixels out of its cell are then
 // drawn over what is there, as the fill and the glyphs before it left it: in a cell drawn
 // before, or off the text, where the fill never reaches.
-bool Font::drawCells(Surface& target, std::int64_t x, std::int64_t y, const std::string& text,
-                     int front, int back, std::int64_t& pen) const {
+QJ_SMALL_CODE bool Font::drawCells(Surface& target, std::int64_t x, std::int64_t y,
+                                   const std::string& text, int front, int back,
+                                   std::int64_t& pen) const {
+  // (8-8-8 surfaces only: text on 16-bit ones is rare, and the page loads less code.)
+  if (target.format != PixelFormat::Rgb888) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = glyph(static_cast<unsigned char>(text[i]));
     if (g.advance < 0 || (i + 1 < text.size() && reachesRight(g))) return false;
   }
   const std::uint32_t* ink = inkOver(target, front, back);
-  const bool wide = target.format == PixelFormat::Rgb888;
   const int row0 = static_cast<int>(std::clamp<std::int64_t>(-y, 0, height_));
   const int row1 = static_cast<int>(std::clamp<std::int64_t>(target.height - y, 0, height_));
   pen = x;
@@ -169,10 +179,7 @@ bool Font::drawCells(Surface& target, std::int64_t x, std::int64_t y, const std:
     pen += g.advance;
     const int col0 = static_cast<int>(std::clamp<std::int64_t>(-cx, 0, g.advance));
     const int col1 = static_cast<int>(std::clamp<std::int64_t>(target.width - cx, 0, g.advance));
-    if (row0 < row1 && col0 < col1) {
-      if (wide) drawCell<std::uint32_t>(target, g, cx, y, row0, row1, col0, col1, ink);
-      else drawCell<std::uint16_t>(target, g, cx, y, row0, row1, col0, col1, ink);
-    }
+    if (row0 < row1 && col0 < col1) drawCell(target, g, cx, y, row0, row1, col0, col1, ink);
     // The bitmap's parts out of the cell: the columns left and right of it, and above and
     // below it those between.
     const int inFrom = std::clamp(-g.left, 0, g.width), inTo = std::clamp(g.advance - g.left, inFrom, g.width);
@@ -180,8 +187,7 @@ bool Font::drawCells(Surface& target, std::int64_t x, std::int64_t y, const std:
     for (const BitmapPart part : {BitmapPart{0, inFrom, 0, g.rows}, BitmapPart{inTo, g.width, 0, g.rows},
                                   BitmapPart{inFrom, inTo, 0, above}, BitmapPart{inFrom, inTo, below, g.rows}}) {
       if (part.col0 >= part.col1 || part.row0 >= part.row1) continue;
-      if (wide) drawGlyph<std::uint32_t>(target, g, cx + g.left, y + g.top, front, ink[255], part);
-      else drawGlyph<std::uint16_t>(target, g, cx + g.left, y + g.top, front, ink[255], part);
+      drawGlyph<std::uint32_t>(target, g, cx + g.left, y + g.top, front, ink[255], part);
     }
   }
   return true;

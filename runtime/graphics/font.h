@@ -75,8 +75,8 @@ class Font {
   void render(unsigned char c) const;
   // The pixel each coverage makes in front over back on a surface of `target`'s format.
   const std::uint32_t* inkOver(const Surface& target, int front, int back) const;
-  // Opaque text whose every glyph lies within its own cell, cell by cell; false, drawing
-  // nothing, for text with a glyph that reaches out of its cell.
+  // Opaque text on an 8-8-8 surface, cell by cell; false, drawing nothing, for other
+  // surfaces and for text with a glyph that reaches into the cell after its own.
   bool drawCells(Surface& target, std::int64_t x, std::int64_t y, const std::string& text,
                  int front, int back, std::int64_t& pen) const;
 
