@@ -79,6 +79,12 @@ class Font {
       : height_(height), rendered_(), source_(std::move(source)) {}
   void render(unsigned char c) const;
   void findSpans(unsigned char c) const;
+  // The pixel each coverage makes in front over back on a surface of `target`'s format.
+  const std::uint32_t* inkOver(const Surface& target, int front, int back) const;
+  // Opaque text on an 8-8-8 surface, cell by cell; false, drawing nothing, for other
+  // surfaces and for text with a glyph that reaches into the cell after its own.
+  bool drawCells(Surface& target, std::int64_t x, std::int64_t y, const std::string& text,
+                 int front, int back, std::int64_t& pen) const;
 
   int height_ = 0;
   // The glyph cache: a copy of a face shares its source, and each renders into its own.
@@ -89,6 +95,14 @@ class Font {
   mutable std::array<std::vector<GlyphSpan>, 256> spans_;
   mutable std::bitset<256> crisp_;
   std::shared_ptr<GlyphSource> source_;
+  // The last few pairs of colours text was drawn in, with their pixels of each coverage.
+  struct InkTable {
+    int front = -1, back = -1;
+    PixelFormat format = PixelFormat::Rgb888;
+    std::array<std::uint32_t, 256> pixels{};
+  };
+  mutable std::array<InkTable, 4> inkTables_;
+  mutable std::size_t nextInkTable_ = 0;
 };
 
 }  // namespace qj

@@ -156,6 +156,7 @@ const QuickjoltPage = (() => {
         canvas.focus();
         screens.set(id, s);
         fit(s);
+        if (s.scale < 1) warmUpShrinking();
         say("running");
       },
       closeScreen(id) {
@@ -443,6 +444,19 @@ const QuickjoltPage = (() => {
       s.shrunk.getContext("2d").putImageData(new ImageData(shrunk, width, height), 0, 0);
       Module._free(to);
       if (copy) Module._free(copy);
+    }
+    // A browser runs new code unoptimised at first and optimises what has run a while, at
+    // its next call: a frame to be shrunk is averaged down once, on a small picture, when
+    // its screen opens, so that the first frame is averaged by optimised code (in half
+    // the time on a phone) while the program prepares it.
+    let warmedUp = false;
+    function warmUpShrinking() {
+      if (warmedUp) return;
+      warmedUp = true;
+      const side = 256, from = Module._malloc(side * side * 4), to = Module._malloc(side * side * 4);
+      Module._qj_web_average_down(from, side, side, to, side * 3 >> 2, side * 3 >> 2);
+      Module._free(to);
+      Module._free(from);
     }
     // The header a whole number of steps high, so that the picture below it starts on a
     // device pixel.

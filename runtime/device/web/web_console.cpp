@@ -1,6 +1,7 @@
 // The console in the page's terminal: the same terminal view that writes to real
 // terminals, its bytes handed to the page; keys typed into the page's terminal come back.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "device/device.h"
@@ -17,20 +18,18 @@ constexpr int kRows = 25;
 
 class WebConsole final : public ConsoleDevice {
  public:
-  WebConsole() : view_(*TerminalCaps::load(nullptr)) {}
-
   bool open(int& columns, int& rows) override {
     columns = kColumns;
     rows = kRows;
     qj_page_open_terminal(kColumns, kRows);
     pageTerminalBytes().clear();
-    view_.invalidate();
+    view().invalidate();
     return true;
   }
 
   void close() override {
     std::string out;
-    view_.resetColours(out);
+    view().resetColours(out);
     out += "\x1b[?7h\x1b[?25h";
     send(out);
     qj_page_close_terminal();
@@ -41,14 +40,14 @@ class WebConsole final : public ConsoleDevice {
 
   void setGridMode(bool grid) override {
     grid_ = grid;
-    view_.invalidate();
+    view().invalidate();
     // The grid is never wrapped; line mode wraps as a console does.
     send(grid ? "\x1b[?7l" : "\x1b[?7h");
   }
 
   void writeProcessed(const std::string& text, std::uint8_t attribute) override {
     std::string out;
-    view_.writeProcessed(text, attribute, out);
+    view().writeProcessed(text, attribute, out);
     send(out);
     takeTurn();
   }
@@ -56,7 +55,7 @@ class WebConsole final : public ConsoleDevice {
   void present(const ConsoleSnapshot& grid, const ConsoleCursor& cursor) override {
     if (grid_) {
       std::string out;
-      view_.render(grid, cursor, out);
+      view().render(grid, cursor, out);
       send(out);
     }
     takeTurn();
@@ -117,7 +116,13 @@ class WebConsole final : public ConsoleDevice {
     if (!bytes.empty()) qj_page_terminal_write(bytes.data(), static_cast<int>(bytes.size()));
   }
 
-  TerminalView view_;
+  // Made when the console is first used: a program without one (most draw on a screen)
+  // does not work out the terminal's strings as it starts.
+  TerminalView& view() {
+    if (!view_) view_.emplace(*TerminalCaps::load(nullptr));
+    return *view_;
+  }
+  std::optional<TerminalView> view_;
   bool grid_ = false;
 };
 

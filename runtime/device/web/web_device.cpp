@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -99,7 +100,10 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
     if (micros == 0) emscripten_sleep(0);
   }
 
-  void waitForRetrace(int) override {
+  void waitForRetrace(int id) override {
+    // A window's first picture waits for no animation frame: there is no picture before it
+    // to keep the pace of, and the page shows it at its next frame all the same.
+    if (!pictured_.count(id)) return;
     // Just woken by an animation frame in this present's frame-rate pause: that was the
     // retrace. (Not one a frame drawn since then has already used.)
     if (std::exchange(frameWaited_, false) && nowMicros() - animationFrameAt_ < 2000) return;
@@ -120,6 +124,7 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
     return true;
   }
   void closeWindow(int id) override {
+    pictured_.erase(id);
     if (windows_.erase(id)) qj_page_close_screen(id);
   }
   void setCaption(int id, const std::string& title) override {
@@ -132,6 +137,7 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
   void showPixels(int id, const Surface& pixels) override {
     if (!windows_.count(id)) return;
     qj_page_show(id, rgba_.of(pixels), pixels.width, pixels.height);
+    pictured_.insert(id);
     frameWaited_ = false;
     keepPageAlive();
   }
@@ -206,6 +212,7 @@ class WebDevice final : public ClockDevice, public DisplayDevice {
   std::uint64_t animationFrameAt_ = 0;
   bool frameWaited_ = false;  // a pause ended with an animation frame no picture has used
   std::map<int, WindowRequest> windows_;
+  std::set<int> pictured_;  // the windows that have shown a picture
   CanvasBytes rgba_;
 };
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/surface.h"
 #include "graphics/font.h"
@@ -158,4 +161,64 @@ TEST(PixelRules, ClippedTextIsTheVisiblePartOfTheWholeText) {
       expectPaddingKept(part, what);
     }
   }
+}
+
+// A face of 8-pixel cells whose glyphs lie within them ('a'), reach out to the left ('l'),
+// the right ('r'), above and below ('t'), in coverages of every kind.
+std::unique_ptr<qj::Font> reachingFace() {
+  std::array<qj::Glyph, 256> glyphs;
+  const struct { char c; int left, top, width, rows, advance; } shapes[] = {
+      {'a', 1, 1, 3, 4, 5}, {'l', -2, 0, 4, 8, 4}, {'r', 2, 2, 5, 3, 5}, {'t', 0, -2, 3, 12, 4}};
+  int next = 0;
+  for (const auto& shape : shapes) {
+    qj::Glyph& g = glyphs[static_cast<unsigned char>(shape.c)];
+    g = qj::Glyph{shape.left, shape.top, shape.width, shape.rows, shape.advance, {}};
+    for (int i = 0; i < shape.width * shape.rows; ++i, next += 53)
+      g.coverage.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? (i % 2) * 255 : next % 256));
+  }
+  return qj::Font::fromGlyphs(8, glyphs);
+}
+
+// Opaque text is its box filled with the back colour and its glyphs drawn over that, on
+// any face, colour and clip: glyphs within their cells and ones reaching out of them, crisp
+// and smooth faces, more pairs of colours than a face keeps tables for.
+TEST(PixelRules, OpaqueTextIsItsBoxFilledThenItsGlyphsDrawnOver) {
+  const std::unique_ptr<qj::Font> reaching = reachingFace();
+  const std::unique_ptr<qj::Font> smooth = qj::Font::load("Liberation Sans", 24, false, true);
+  const std::unique_ptr<qj::Font> mono = qj::Font::load("Liberation Mono", 17, false, true);
+  ASSERT_NE(smooth, nullptr);
+  ASSERT_NE(mono, nullptr);
+  const struct {
+    const qj::Font* font;
+    std::vector<std::string> texts;
+  } faces[] = {
+      {reaching.get(), {"a", "l", "r", "t", "alt", "tar", "ra", "lal", "rr", "ttat", ""}},
+      {&qj::Font::standard(), {"Quickjolt 0123", "W"}},
+      {smooth.get(), {"Quickjolt", "fjW/y_", "\xC9\xC5"}},
+      {mono.get(), {"A", "AjA", "MRV0"}},
+  };
+  const int colours[][2] = {{0xFFFFFF, 0}, {1, 0}, {0, 0}, {0x3377CC, 0x102030},
+                            {0x00FF00, 0x800000}, {0xFFFF00, 0xFFFFFF}};
+  const int offsets[][2] = {{4, 3}, {-7, 2}, {30, -5}, {3, 12}, {-200, 0}};
+  for (const Layout& l : kLayouts)
+    for (int round = 0; round < 2; ++round)
+      for (const auto& [font, texts] : faces)
+        for (const std::string& text : texts)
+          for (const auto& [front, back] : colours)
+            for (const auto& [x, y] : offsets) {
+              Surface opaque = marked(60, 22, l), reference = marked(60, 22, l);
+              for (Surface* s : {&opaque, &reference}) qj::fillSurface(*s, s->pixelOf(0x4080C0));
+              const std::int64_t right = font->draw(opaque, x, y, text, front, back, false);
+              qj::fillBox(reference, x, y, font->widthOf(text), font->height(),
+                          Paint{reference.pixelOf(back), false}, false);
+              EXPECT_EQ(font->draw(reference, x, y, text, front, back, true), right);
+              const std::string what = nameOf(l) + " \"" + text + "\" at " + std::to_string(x) +
+                                       "," + std::to_string(y) + " colours " + std::to_string(front) +
+                                       " on " + std::to_string(back);
+              for (int py = 0; py < opaque.height; ++py)
+                for (int px = 0; px < opaque.width; ++px)
+                  ASSERT_EQ(opaque.pixelAt(px, py), reference.pixelAt(px, py))
+                      << what << " at " << px << "," << py;
+              expectPaddingKept(opaque, what);
+            }
 }
