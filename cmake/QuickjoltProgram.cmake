@@ -43,6 +43,9 @@ function(quickjolt_web_program name)
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
     -sMALLOC=emmalloc  # the small allocator: a few KB less for every page to load
     -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=${page_calls}
+    # Only the settings the page gives the program are looked for (quickjolt-web.js).
+    -sINCOMING_MODULE_JS_API=print,printErr,onAbort,instantiateWasm
+    -sTEXTDECODER=2  # every browser that runs the pages has TextDecoder
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     # A program that reads the files a user picks (QJ_WEB_FILES) gets the file system.
     $<$<BOOL:$<TARGET_PROPERTY:QJ_WEB_FILES>>:-sFORCE_FILESYSTEM=1>

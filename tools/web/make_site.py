@@ -8,6 +8,7 @@ manifests."""
 import hashlib
 import html
 import json
+import re
 import shutil
 import sys
 from pathlib import Path
@@ -137,14 +138,28 @@ for p in programs:
 """)
 
 def compact(script):
-    """A page script as the site sends it: without its whole-line comments and indentation
-    (the sources here keep them; none of them holds a string across lines)."""
-    return "".join(line.lstrip() for line in script.splitlines(keepends=True)
-                   if not line.lstrip().startswith("//"))
+    """A page script as the site sends it: without its comments and indentation (the
+    sources here keep them; none of them holds a string across lines, and a comment after
+    code follows two spaces, which no string of theirs holds)."""
+    lines = []
+    for line in script.splitlines(keepends=True):
+        code = line.lstrip()
+        if code.startswith("//"):
+            continue
+        end = code.find("  // ")
+        lines.append(code if end < 0 else code[:end] + "\n")
+    return "".join(lines)
+
+
+def compact_style(sheet):
+    """The style sheet as the site sends it: without its comments and indentation."""
+    sheet = re.sub(r"/\*.*?\*/\n?", "", sheet, flags=re.S)
+    return "".join(line.lstrip() for line in sheet.splitlines(keepends=True))
 
 
 for script in site.glob("quickjolt-*.js"):
     script.write_text(compact(script.read_text()))
+(site / "quickjolt-web.css").write_text(compact_style((site / "quickjolt-web.css").read_text()))
 
 # The app: its manifest, its icon, and the service worker with every file of the site.
 shutil.copy(root / "tools" / "web" / "quickjolt-app.svg", site / "quickjolt-app.svg")
