@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/library_call.h"
+
 namespace qj {
 
 namespace {
@@ -25,12 +27,6 @@ struct Terminfo {
   decltype(&::del_curterm) release = nullptr;
 };
 
-template <class Function>
-bool find(void* library, const char* name, Function& into) {
-  into = reinterpret_cast<Function>(dlsym(library, name));
-  return into != nullptr;
-}
-
 // nullptr without the library: the caller then drives the terminal as a VT100.
 const Terminfo* terminfo() {
   static const Terminfo* loaded = []() -> const Terminfo* {
@@ -38,10 +34,10 @@ const Terminfo* terminfo() {
     for (const char* file : {"libtinfo.so.6", "libtinfow.so.6", "libncursesw.so.6", "libncurses.so.6"}) {
       void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
       if (!library) continue;
-      if (find(library, "setupterm", calls.setUp) && find(library, "tigetstr", calls.stringCapability) &&
-          find(library, "tigetnum", calls.numberCapability) && find(library, "tigetflag", calls.flagCapability) &&
-          find(library, "tiparm", calls.expand) && find(library, "set_curterm", calls.makeCurrent) &&
-          find(library, "del_curterm", calls.release))
+      if (findLibraryCall(library, "setupterm", calls.setUp) && findLibraryCall(library, "tigetstr", calls.stringCapability) &&
+          findLibraryCall(library, "tigetnum", calls.numberCapability) && findLibraryCall(library, "tigetflag", calls.flagCapability) &&
+          findLibraryCall(library, "tiparm", calls.expand) && findLibraryCall(library, "set_curterm", calls.makeCurrent) &&
+          findLibraryCall(library, "del_curterm", calls.release))
         return &calls;
       dlclose(library);
     }

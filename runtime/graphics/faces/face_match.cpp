@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "core/library_call.h"
+
 namespace qj {
 
 namespace {
@@ -28,19 +30,13 @@ struct Fontconfig {
   decltype(&::FcFontMatch) match = nullptr;
 };
 
-template <class Function>
-bool find(void* library, const char* name, Function& into) {
-  into = reinterpret_cast<Function>(dlsym(library, name));
-  return into != nullptr;
-}
-
 bool findAll(void* library, Fontconfig& fc) {
-  return find(library, "FcInit", fc.init) && find(library, "FcFini", fc.finish) &&
-         find(library, "FcPatternCreate", fc.makePattern) && find(library, "FcPatternDestroy", fc.dropPattern) &&
-         find(library, "FcPatternAddString", fc.addString) && find(library, "FcPatternAddInteger", fc.addInteger) &&
-         find(library, "FcPatternAddBool", fc.addBool) && find(library, "FcPatternGetString", fc.getString) &&
-         find(library, "FcPatternGetInteger", fc.getInteger) && find(library, "FcConfigSubstitute", fc.substitute) &&
-         find(library, "FcDefaultSubstitute", fc.substituteDefaults) && find(library, "FcFontMatch", fc.match);
+  return findLibraryCall(library, "FcInit", fc.init) && findLibraryCall(library, "FcFini", fc.finish) &&
+         findLibraryCall(library, "FcPatternCreate", fc.makePattern) && findLibraryCall(library, "FcPatternDestroy", fc.dropPattern) &&
+         findLibraryCall(library, "FcPatternAddString", fc.addString) && findLibraryCall(library, "FcPatternAddInteger", fc.addInteger) &&
+         findLibraryCall(library, "FcPatternAddBool", fc.addBool) && findLibraryCall(library, "FcPatternGetString", fc.getString) &&
+         findLibraryCall(library, "FcPatternGetInteger", fc.getInteger) && findLibraryCall(library, "FcConfigSubstitute", fc.substitute) &&
+         findLibraryCall(library, "FcDefaultSubstitute", fc.substituteDefaults) && findLibraryCall(library, "FcFontMatch", fc.match);
 }
 
 bool ask(const Fontconfig& fc, const std::string& family, bool bold, std::string& file, int& index) {
