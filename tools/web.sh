@@ -48,7 +48,6 @@ site=build/web
 rm -rf "$site"
 mkdir -p "$site/xterm"
 cp build/web-cmake/bin/*.js build/web-cmake/bin/*.wasm "$site/"
-cp tools/web/quickjolt-*.js tools/web/quickjolt-web.css "$site/"
 cp tools/web/node_modules/@xterm/xterm/lib/xterm.js tools/web/node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
 /usr/bin/python3 tools/web/make_site.py "$site"
 

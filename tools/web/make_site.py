@@ -157,9 +157,10 @@ def compact_style(sheet):
     return "".join(line.lstrip() for line in sheet.splitlines(keepends=True))
 
 
-for script in site.glob("quickjolt-*.js"):
-    script.write_text(compact(script.read_text()))
-(site / "quickjolt-web.css").write_text(compact_style((site / "quickjolt-web.css").read_text()))
+# The page scripts and the style sheet, as the site sends them.
+for script in (root / "tools" / "web").glob("quickjolt-*.js"):
+    (site / script.name).write_text(compact(script.read_text()))
+(site / "quickjolt-web.css").write_text(compact_style((root / "tools" / "web" / "quickjolt-web.css").read_text()))
 
 # The app: its manifest, its icon, and the service worker with every file of the site.
 shutil.copy(root / "tools" / "web" / "quickjolt-app.svg", site / "quickjolt-app.svg")
