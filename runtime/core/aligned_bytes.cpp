@@ -79,6 +79,8 @@ void giveBackFrameBlock(void* block, std::size_t bytes) {
 
 void moveOutOfHeapStorage(std::uint8_t* to, std::uint8_t* from, std::size_t bytes) { std::memcpy(to, from, bytes); }
 
+void letPagesGo(AlignedBytes&) {}
+
 #else
 
 // The pages of a frame block are the system's once copied: the block is page-aligned.
@@ -95,6 +97,12 @@ void moveOutOfHeapStorage(std::uint8_t* to, std::uint8_t* from, std::size_t byte
     const std::size_t wholePages = band / kFramePageAlignment * kFramePageAlignment;
     if (wholePages) ::madvise(from + done, wholePages, MADV_DONTNEED);
   }
+}
+
+void letPagesGo(AlignedBytes& storage) {
+  const auto& home = storage.get_allocator().home;
+  if (storage.size() < kFrameSizedBytes || (home && storage.data() == home->bytes())) return;
+  ::madvise(storage.data(), storage.size() / kFramePageAlignment * kFramePageAlignment, MADV_DONTNEED);
 }
 
 // Frame blocks are mapped from the system, which hands out zeroed pages and counts none

@@ -95,4 +95,9 @@ struct AlignedAllocator {
 
 using AlignedBytes = std::vector<std::uint8_t, AlignedAllocator<std::uint8_t>>;
 
+// Hands the pages of frame-sized storage back to the system, which counts none of them
+// until they are written again: the storage then reads as zero. Smaller storage, on pages
+// the C library shares out, and storage in a home keep theirs.
+void letPagesGo(AlignedBytes& storage);
+
 }  // namespace qj

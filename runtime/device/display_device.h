@@ -92,6 +92,19 @@ class DisplayDevice {
   virtual void setWindowBackground(int id, int colour) = 0;
   // Shows `pixels` as the whole client area (or the scaled full screen) of window id.
   virtual void showPixels(int id, const Surface& pixels) = 0;
+  // Shows, as the full screen of window id, a frame of frameWidth x frameHeight that is
+  // the part (partX, partY, partWidth x partHeight) of `source` stretched over it, nearest
+  // pixel as a stretch blit takes it, without the frame being made; false (nothing shown)
+  // where the display cannot, and the caller makes the frame and shows that.
+  virtual bool showStretched(int /*id*/, const Surface& /*source*/, int /*partX*/, int /*partY*/,
+                             int /*partWidth*/, int /*partHeight*/, int /*frameWidth*/, int /*frameHeight*/) {
+    return false;
+  }
+  // Whether the frame window id shows can be read back exactly into a surface of width x
+  // height in `format` (the display keeps every pixel of it), and the reading itself,
+  // false (the surface left alone) where it cannot.
+  virtual bool canReadShownFrame(int /*id*/, int /*width*/, int /*height*/, PixelFormat /*format*/) { return false; }
+  virtual bool readShownFrame(int /*id*/, Surface& /*frame*/) { return false; }
   // Memory for a surface of width x height in `format` that window `id` is to show as it
   // stands (its client area, a screen over all of it, a full screen of the desktop's size
   // shown 1:1). Where the window system reads a

@@ -23,6 +23,9 @@ struct Screen {
   int offsetX = 0, offsetY = 0;
   SurfaceEntry* backEntry = nullptr;  // in the surface table while the screen is open
   SurfaceEntry* frontEntry = nullptr;  // a full screen's visible front buffer once made (frontBuffer)
+  // The front buffer's pixels are the frame the display shows and can give back exactly:
+  // its own memory holds no pages until something asks for them (leaveFrontToDisplay).
+  bool frontInDisplay = false;
   int frameRate = 0;       // 0: no cap
   std::uint64_t frameDueMicros = 0;  // the frame rate's next deadline
   bool pacedOnce = false;            // the deadlines have started
@@ -67,8 +70,14 @@ struct GraphicsState final : AreaState {
 
 inline GraphicsState& graphics() { return runtime().area<GraphicsState>(); }
 
-// An open full screen's front buffer, made black the first time it is asked for.
+// An open full screen's front buffer, made black the first time it is asked for, its
+// pixels taken back from the display where they were left to it.
 SurfaceEntry& frontBuffer(Screen& screen);
+// The same, its pixels as they are: for its size, or to write all of them.
+SurfaceEntry& frontBufferEntry(Screen& screen);
+// The display shows exactly the front buffer's pixels and can give them back: its own
+// memory lets go of them until frontBuffer asks.
+void leaveFrontToDisplay(Screen& screen);
 inline SurfaceTable& surfaces() { return runtime().surfaces(); }
 
 // The pixel format new surfaces take: the open screen's, 8-8-8 before one is open.

@@ -32,12 +32,17 @@ bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
   return true;
 }
 
-// What a full screen's present shows becomes its front surface's pixels, for a program
-// that holds that surface.
+// What a full screen's present showed becomes its front surface's pixels, for a program
+// that holds that surface: the display's picture itself where it can give them back.
 void keepFrontCurrent(Screen& screen) {
   if (!graphics().frontSurfaceTaken || !screen.fullScreen) return;
-  Surface& front = frontBuffer(screen).pixels;
   const Surface& back = screen.back();
+  if (display().canReadShownFrame(screen.deviceWindow, back.width, back.height, back.format)) {
+    leaveFrontToDisplay(screen);
+    return;
+  }
+  Surface& front = frontBufferEntry(screen).pixels;
+  screen.frontInDisplay = false;  // every pixel written here
   if (front.pitch == back.pitch)
     std::memcpy(front.storage.data(), back.storage.data(), back.storage.size());
   else
@@ -98,7 +103,7 @@ bool waitForFrameRate(Screen& screen) {
 
 // Until the program takes the front surface nothing reads it, and it stays black: it is
 // made only then, so a program that never does keeps one frame-sized buffer fewer.
-SurfaceEntry& qj::frontBuffer(Screen& screen) {
+SurfaceEntry& qj::frontBufferEntry(Screen& screen) {
   if (!screen.frontEntry) {
     int number = 0;
     screen.frontEntry = surfaces().create(HandleKind::ScreenFront, number);
@@ -106,6 +111,24 @@ SurfaceEntry& qj::frontBuffer(Screen& screen) {
     screen.frontEntry->pixels = Surface::make(back.width, back.height, back.format, screenRowPadding());
   }
   return *screen.frontEntry;
+}
+
+SurfaceEntry& qj::frontBuffer(Screen& screen) {
+  SurfaceEntry& front = frontBufferEntry(screen);
+  if (screen.frontInDisplay) {
+    screen.frontInDisplay = false;
+    // Where the display let go of its picture meanwhile (its window gone), the pages let
+    // go of read as black.
+    display().readShownFrame(screen.deviceWindow, front.pixels);
+  }
+  return front;
+}
+
+// The frame the display shows is the front's: a second copy of it here would only be
+// memory the program holds for nothing.
+void qj::leaveFrontToDisplay(Screen& screen) {
+  letPagesGo(frontBufferEntry(screen).pixels.storage);
+  screen.frontInDisplay = true;
 }
 
 int OpenFullScreen(int width, int height, int depth, const std::string& title) {
@@ -208,8 +231,8 @@ void PresentFrame(int sync) {
   if (sync) d.waitForRetrace(screen.deviceWindow);
   if (screen.fullScreen) {
     if (d.windowHasFocus(screen.deviceWindow)) {
-      keepFrontCurrent(screen);
       d.showPixels(screen.deviceWindow, screen.back());
+      keepFrontCurrent(screen);
     } else {
       notePresentHidden(screen.deviceWindow);
     }

@@ -67,12 +67,31 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
     return DDERR_SURFACELOST;
   }
   if (screen.clearPending) screen.writePendingClear();
-  SurfaceEntry& to = front_ ? frontBuffer(screen) : *screen.backEntry;
-  const SurfaceEntry& from = source->front_ ? frontBuffer(screen) : *screen.backEntry;
+  Surface& back = screen.backEntry->pixels;
   BlitRect toRect, fromRect;
-  if (!rectOn(destRect, to.pixels, toRect) || !rectOn(sourceRect, from.pixels, fromRect))
+  if (!rectOn(destRect, front_ ? frontBufferEntry(screen).pixels : back, toRect) ||
+      !rectOn(sourceRect, source->front_ ? frontBufferEntry(screen).pixels : back, fromRect))
     return DDERR_INVALIDRECT;
 
+  // The whole front stretched from the back: where the display can show that frame as it
+  // makes it, and give it back, the front need not hold it too.
+  if (front_ && !source->front_ && toRect.x == 0 && toRect.y == 0 && toRect.width == back.width &&
+      toRect.height == back.height &&
+      d.showStretched(screen.deviceWindow, back, int(fromRect.x), int(fromRect.y), int(fromRect.width),
+                      int(fromRect.height), back.width, back.height)) {
+    SurfaceEntry& front = frontBufferEntry(screen);
+    ++front.version;
+    if (d.canReadShownFrame(screen.deviceWindow, back.width, back.height, back.format)) {
+      leaveFrontToDisplay(screen);
+      return DD_OK;
+    }
+    // A display that cannot give the frame back: the front keeps its own copy after all.
+    stretch(front.pixels, toRect, back, fromRect);
+    screen.frontInDisplay = false;
+    return DD_OK;
+  }
+  SurfaceEntry& to = front_ ? frontBuffer(screen) : *screen.backEntry;
+  const SurfaceEntry& from = source->front_ ? frontBuffer(screen) : *screen.backEntry;
   stretch(to.pixels, toRect, from.pixels, fromRect);
   ++to.version;
   if (front_) d.showPixels(screen.deviceWindow, to.pixels);

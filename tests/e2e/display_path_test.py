@@ -197,6 +197,27 @@ class DisplayPath(unittest.TestCase):
                                          f"pattern-{width}-{shared}.png")
                     self.end_with_escape(session, process)
 
+    def test_a_front_surface_stretched_from_the_back_is_its_frame_exactly(self):
+        # The pattern's part (40, 30)-(240, 180) stretched over the 320 x 240 front and
+        # scaled 4x between bars; patched, the front's top-left 32 x 24 pixels then taken
+        # from the pattern over it, which reads the stretched front back first.
+        frame = Image.frombytes("RGB", (320, 240), pattern(320, 240))
+        stretched = frame.crop((40, 30, 240, 180))
+        stretched = Image.frombytes("RGB", (320, 240), b"".join(scaled_rows(stretched, 320, 240)))
+        patched = stretched.copy()
+        patched.paste(frame.crop((0, 0, 32, 24)), (0, 0))
+        black = bytes(DESKTOP[0] * 3)
+        for mode, shown in (("whole", stretched), ("patched", patched)):
+            rows = scaled_rows(shown, PICTURE[2], PICTURE[3])
+            expected = black * PICTURE[1] + b"".join(rows) + black * (DESKTOP[1] - PICTURE[1] - PICTURE[3])
+            for shared in ("1", "0"):
+                with self.subTest(mode=mode, shared_pixels=shared), XSession(*DESKTOP) as session:
+                    process, _ = self.start(session, "qj_pattern_screen",
+                                            env=[f"QJ_SHARED_PIXELS={shared}", f"QJ_PATTERN_STRETCH={mode}"])
+                    self.screenshot_when(session, lambda shot: shot.tobytes() == expected,
+                                         f"pattern-stretch-{mode}-{shared}.png")
+                    self.end_with_escape(session, process)
+
     def test_sixty_frames_a_second(self):
         for name in ("bricks", "butterfly"):
             with self.subTest(name), XSession(*DESKTOP) as session:

@@ -123,6 +123,27 @@ TEST_F(DirectSurfacesTest, StretchesTheSourceRectangleOverTheDestinationByTheNea
   }
 }
 
+// The whole front stretched from the back (which a display may show without the front
+// holding it), then a corner blitted over it: the corner lands on the stretch, and the
+// front read as a source is that picture too.
+TEST_F(DirectSurfacesTest, AFrontStretchedWholeStaysUnderLaterBlitsAndReadsAsItShows) {
+  const std::string patched = "0010212131313131|0111212131313131|2222222232323232|2222222232323232|"
+                              "2323232333333333|2323232333333333";
+  for (int depth : {32, 16}) {
+    start(depth);
+    const RECT part{2, 1, 4, 4}, corner{0, 0, 2, 2};
+    ASSERT_EQ(front->Blt(nullptr, back, &part, DDBLT_WAIT, &kNoEffects), DD_OK);
+    ASSERT_EQ(front->Blt(&corner, back, &corner, DDBLT_WAIT, &kNoEffects), DD_OK);
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_TRUE(shown[1]);
+    EXPECT_EQ(sourcesOf(*shown[1]), patched) << depth << " bits";
+    ASSERT_EQ(front->Blt(nullptr, back, &part, DDBLT_WAIT, &kNoEffects), DD_OK);
+    ASSERT_EQ(back->Blt(nullptr, front, nullptr, DDBLT_WAIT, &kNoEffects), DD_OK);
+    EXPECT_EQ(sourcesOf(backPixels()), sourcesOf(*shown[2])) << depth << " bits";
+    EXPECT_EQ(sourcesOf(frontPixels()), sourcesOf(*shown[2])) << depth << " bits";
+  }
+}
+
 TEST_F(DirectSurfacesTest, ABlitOntoTheBackShowsNothingAndMayOverlapItsSource) {
   start();
   // One surface, overlapping rectangles: the source is read as it was before the blit.

@@ -116,17 +116,21 @@ std::vector<RowRun> rowRuns(int sourceHeight, int pictureHeight) {
   return runs;
 }
 
-void FrameScaler::prepareColumns(int sourceWidth, PictureRect picture, int firstColumn, int columns) {
-  const int key[4] = {sourceWidth, picture.x, picture.width, firstColumn};
-  if (std::equal(key, key + 4, columnsFor_) && static_cast<int>(columns_.size()) == columns) return;
-  std::copy(key, key + 4, columnsFor_);
+void FrameScaler::prepareColumns(int sourceWidth, PictureRect part, int frameWidth, PictureRect picture,
+                                 int firstColumn, int columns) {
+  const int key[7] = {sourceWidth, part.x, part.width, frameWidth, picture.x, picture.width, firstColumn};
+  if (std::equal(key, key + 7, columnsFor_) && static_cast<int>(columns_.size()) == columns) return;
+  std::copy(key, key + 7, columnsFor_);
   columns_.resize(static_cast<std::size_t>(columns));
-  for (int i = 0; i < columns; ++i)
-    columns_[static_cast<std::size_t>(i)] = nearestSource(firstColumn + i - picture.x, sourceWidth, picture.width);
+  for (int i = 0; i < columns; ++i) {
+    const int frameColumn = nearestSource(firstColumn + i - picture.x, frameWidth, picture.width);
+    columns_[static_cast<std::size_t>(i)] = part.x + nearestSource(frameColumn, part.width, frameWidth);
+  }
   // The blocks of eight whose loads stay inside the source row; the rest are looked up.
+  // Only where each step widens (the column then steps by 0 or 1).
   blockFirsts_.clear();
   blockLanes_.clear();
-  if (picture.width < sourceWidth) return;
+  if (picture.width < frameWidth || frameWidth < part.width) return;
   for (int i = 0; i + 8 <= columns && columns_[static_cast<std::size_t>(i)] + 8 <= sourceWidth; i += 8) {
     const std::int32_t first = columns_[static_cast<std::size_t>(i)];
     blockFirsts_.push_back(first);
@@ -141,15 +145,23 @@ void FrameScaler::pickRow(const std::uint32_t* from, std::uint32_t* to, int coun
 }
 
 void FrameScaler::scale(const Surface& source, const PixelTarget& target, PictureRect picture) {
-  if (source.empty() || picture.width <= 0 || picture.height <= 0) return;
+  scaleStretched(source, PictureRect{0, 0, source.width, source.height}, source.width, source.height, target,
+                 picture);
+}
+
+void FrameScaler::scaleStretched(const Surface& source, PictureRect part, int frameWidth, int frameHeight,
+                                 const PixelTarget& target, PictureRect picture) {
+  if (source.empty() || picture.width <= 0 || picture.height <= 0 || part.width <= 0 || part.height <= 0 ||
+      frameWidth <= 0 || frameHeight <= 0)
+    return;
   // Clip once: the target columns and rows the picture covers.
   const int x0 = std::max(picture.x, 0), x1 = std::min(picture.x + picture.width, target.width);
   const int y0 = std::max(picture.y, 0), y1 = std::min(picture.y + picture.height, target.height);
   if (x0 >= x1 || y0 >= y1) return;
   const int columns = x1 - x0;
-  const bool oneToOne = picture.width == source.width;
-  if (!oneToOne) prepareColumns(source.width, picture, x0, columns);
-  const int firstSourceColumn = x0 - picture.x;  // for a picture shown 1:1
+  const bool oneToOne = picture.width == frameWidth && part.width == frameWidth;
+  if (!oneToOne) prepareColumns(source.width, part, frameWidth, picture, x0, columns);
+  const int firstSourceColumn = part.x + x0 - picture.x;  // for a picture shown 1:1
   const bool to32 = target.format == PixelFormat::Rgb888;
   const std::size_t rowBytes = static_cast<std::size_t>(columns) * (to32 ? 4 : 2);
   row_.resize(static_cast<std::size_t>(columns));
@@ -165,7 +177,8 @@ void FrameScaler::scale(const Surface& source, const PixelTarget& target, Pictur
   std::uint8_t* out = target.pixels + static_cast<std::size_t>(y0) * target.pitch +
                       static_cast<std::size_t>(x0) * (to32 ? 4 : 2);
   for (int y = y0; y < y1; ++y, out += target.pitch) {
-    const int sy = source.height == picture.height ? y - picture.y : nearestSource(y - picture.y, source.height, picture.height);
+    const int frameRow = frameHeight == picture.height ? y - picture.y : nearestSource(y - picture.y, frameHeight, picture.height);
+    const int sy = part.height == frameHeight ? part.y + frameRow : part.y + nearestSource(frameRow, part.height, frameHeight);
     if (sy != previousSourceRow) {
       previousSourceRow = sy;
       const std::uint8_t* in = source.row(sy);
@@ -199,6 +212,30 @@ void FrameScaler::scale(const Surface& source, const PixelTarget& target, Pictur
     streamRow(out, shown, rowBytes);
   }
   finishRows();
+}
+
+bool FrameScaler::unscaleRows(const PixelTarget& rows, Surface& frame) {
+  if (frame.empty() || rows.format != frame.format || rows.width < frame.width || rows.height != frame.height)
+    return false;
+  // The first picture column that shows each frame column.
+  std::vector<std::int32_t> pictureColumn(static_cast<std::size_t>(frame.width), -1);
+  for (int c = 0; c < rows.width; ++c) {
+    std::int32_t& first = pictureColumn[static_cast<std::size_t>(nearestSource(c, frame.width, rows.width))];
+    if (first < 0) first = c;
+  }
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* from = rows.pixels + static_cast<std::size_t>(y) * rows.pitch;
+    if (frame.format == PixelFormat::Rgb888) {
+      const auto* s = reinterpret_cast<const std::uint32_t*>(from);
+      auto* d = reinterpret_cast<std::uint32_t*>(frame.row(y));
+      for (int x = 0; x < frame.width; ++x) d[x] = s[pictureColumn[static_cast<std::size_t>(x)]];
+    } else {
+      const auto* s = reinterpret_cast<const std::uint16_t*>(from);
+      auto* d = reinterpret_cast<std::uint16_t*>(frame.row(y));
+      for (int x = 0; x < frame.width; ++x) d[x] = s[pictureColumn[static_cast<std::size_t>(x)]];
+    }
+  }
+  return true;
 }
 
 void FrameScaler::paintBars(const PixelTarget& target, PictureRect picture, std::uint32_t pixel) {

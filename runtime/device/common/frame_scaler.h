@@ -48,12 +48,23 @@ class FrameScaler {
   // ((2x + 1) * sourceWidth / (2 * picture.width), likewise for y): the one under its
   // centre. The target must be Rgb888 or Rgb565.
   void scale(const Surface& source, const PixelTarget& target, PictureRect picture);
+  // Shows a frame of frameWidth x frameHeight that is `part` of `source` stretched over it
+  // (frame pixel (x, y) is the source pixel under its centre, by the same rule), made and
+  // scaled in the one pass: the frame itself is never written. `part` lies within `source`.
+  void scaleStretched(const Surface& source, PictureRect part, int frameWidth, int frameHeight,
+                      const PixelTarget& target, PictureRect picture);
+  // The frame back from `rows`: its rows as scale() wrote them at a picture's width, one
+  // target row a frame row (scale(frame, rows, {0, 0, rows.width, frame.height})). Exact,
+  // and true, when the picture is at least as wide as the frame (it then shows every
+  // frame column) and both have one format; false, leaving `frame` alone, otherwise.
+  static bool unscaleRows(const PixelTarget& rows, Surface& frame);
   // Paints every target pixel outside `picture` with `pixel` (in the target's format;
   // black by default).
   static void paintBars(const PixelTarget& target, PictureRect picture, std::uint32_t pixel = 0);
 
  private:
-  void prepareColumns(int sourceWidth, PictureRect picture, int firstColumn, int columns);
+  void prepareColumns(int sourceWidth, PictureRect part, int frameWidth, PictureRect picture, int firstColumn,
+                      int columns);
   // One target row of 32-bit pixels from a source row in 32 bits, by the prepared columns.
   void pickRow(const std::uint32_t* from, std::uint32_t* to, int count) const;
 
@@ -61,7 +72,8 @@ class FrameScaler {
   // For a picture at least as wide as its source, the same in blocks of eight columns:
   // each block's first source column and its eight columns' offsets from it (0..7).
   std::vector<std::int32_t> blockFirsts_, blockLanes_;
-  int columnsFor_[4] = {-1, -1, -1, -1};  // source width, picture x, width, first column
+  // source width, part x and width, frame width, picture x and width, first column
+  int columnsFor_[7] = {-1, -1, -1, -1, -1, -1, -1};
   std::vector<std::uint32_t> convertedRow_;  // a 16-bit source row in 32 bits
   std::vector<std::uint32_t> row_;  // a target row being made (16-bit pixels use half of it)
 };

@@ -98,9 +98,38 @@ void HeadlessDevice::setCaption(int id, const std::string& title) {
 }
 
 void HeadlessDevice::showPixels(int, const Surface& pixels) {
+  stretchedWindow_ = -1;
   // Drawing a picture takes time: a repaint that nothing paced shows the next 1/60 s.
   if (clock_ == lastFrameClock_) clock_ = (clock_ / kRetraceMicros + 1) * kRetraceMicros;
   recordFrame(&pixels, nullptr);
+}
+
+bool HeadlessDevice::showStretched(int id, const Surface& source, int partX, int partY, int partWidth,
+                                   int partHeight, int frameWidth, int frameHeight) {
+  if (windows_.find(id) == windows_.end()) return false;
+  if (stretchedFrame_.width != frameWidth || stretchedFrame_.height != frameHeight ||
+      stretchedFrame_.format != source.format)
+    stretchedFrame_ = Surface::make(frameWidth, frameHeight, source.format);
+  if (stretchedFrame_.empty()) return false;
+  const PixelTarget target{stretchedFrame_.storage.data(), frameWidth, frameHeight, stretchedFrame_.pitch,
+                           stretchedFrame_.format};
+  stretcher_.scaleStretched(source, PictureRect{partX, partY, partWidth, partHeight}, frameWidth, frameHeight,
+                            target, PictureRect{0, 0, frameWidth, frameHeight});
+  showPixels(id, stretchedFrame_);
+  stretchedWindow_ = id;
+  return true;
+}
+
+bool HeadlessDevice::canReadShownFrame(int id, int width, int height, PixelFormat format) {
+  return id == stretchedWindow_ && windows_.count(id) && width == stretchedFrame_.width &&
+         height == stretchedFrame_.height && format == stretchedFrame_.format;
+}
+
+bool HeadlessDevice::readShownFrame(int id, Surface& frame) {
+  if (!canReadShownFrame(id, frame.width, frame.height, frame.format)) return false;
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(frame.row(y), stretchedFrame_.row(y), static_cast<std::size_t>(frame.width) * frame.bytesPerPixel());
+  return true;
 }
 
 bool HeadlessDevice::windowHasFocus(int id) {

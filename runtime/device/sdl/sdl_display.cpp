@@ -106,12 +106,36 @@ void SdlDisplay::showPixels(int id, const Surface& pixels) {
   auto it = windows_.find(id);
   if (it == windows_.end() || it->second.lost) return;
   const std::uint64_t start = clock_.nowMicros();
-  if (presentToWindow(it->second, pixels) && stats_)
-    stats_->notePresent(start, clock_.nowMicros());
-  if (it->second.cursorToHide) {
-    it->second.cursorToHide = false;
+  noteShown(it->second, start, presentToWindow(it->second, pixels));
+}
+
+bool SdlDisplay::showStretched(int id, const Surface& source, int partX, int partY, int partWidth, int partHeight,
+                               int frameWidth, int frameHeight) {
+  auto it = windows_.find(id);
+  if (it == windows_.end() || it->second.lost) return false;
+  const std::uint64_t start = clock_.nowMicros();
+  if (!presentStretched(it->second, source, PictureRect{partX, partY, partWidth, partHeight}, frameWidth, frameHeight))
+    return false;
+  noteShown(it->second, start, true);
+  return true;
+}
+
+void SdlDisplay::noteShown(SdlWindow& w, std::uint64_t start, bool shown) {
+  if (shown && stats_) stats_->notePresent(start, clock_.nowMicros());
+  if (w.cursorToHide) {
+    w.cursorToHide = false;
     SDL_ShowCursor(SDL_DISABLE);
   }
+}
+
+bool SdlDisplay::canReadShownFrame(int id, int width, int height, PixelFormat format) {
+  auto it = windows_.find(id);
+  return it != windows_.end() && it->second.shownByRows && it->second.pictureRows.canReadFrame(width, height, format);
+}
+
+bool SdlDisplay::readShownFrame(int id, Surface& frame) {
+  auto it = windows_.find(id);
+  return it != windows_.end() && it->second.shownByRows && it->second.pictureRows.readFrame(frame);
 }
 
 // There is no retrace to wait for in a window system's shared image: presents that ask

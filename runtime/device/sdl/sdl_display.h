@@ -37,6 +37,10 @@ class SdlDisplay final : public DisplayDevice, public ScreenStepper {
   void setCaption(int id, const std::string& title) override;
   void setWindowBackground(int id, int colour) override;
   void showPixels(int id, const Surface& pixels) override;
+  bool showStretched(int id, const Surface& source, int partX, int partY, int partWidth, int partHeight,
+                     int frameWidth, int frameHeight) override;
+  bool canReadShownFrame(int id, int width, int height, PixelFormat format) override;
+  bool readShownFrame(int id, Surface& frame) override;
   std::shared_ptr<PixelHome> sharedPixels(int id, int width, int height, PixelFormat format) override;
   void waitForRetrace(int id) override;
 
@@ -61,6 +65,8 @@ class SdlDisplay final : public DisplayDevice, public ScreenStepper {
   void bringScreensBack() override;
 
  private:
+  // After a present: its figures, and the pointer hidden once the first picture shows.
+  void noteShown(SdlWindow& w, std::uint64_t start, bool shown);
   void noteLostWindows();
   SdlWindow* windowOf(Uint32 sdlId);
   void take(const SDL_Event& e);

@@ -2,16 +2,22 @@
 
 namespace qj {
 
-bool PictureRows::prepare(_XDisplay* display, unsigned long window, const Surface& frame, PictureRect picture) {
-  const bool sameLayout = picture == picture_ && frame.height == sourceHeight_;
+bool PictureRows::prepare(_XDisplay* display, unsigned long window, int width, int height, PictureRect picture) {
+  // A picture fewer rows high than its frame skips rows: all of them would be written
+  // for nothing, so it is shown the usual way.
+  if (!display || window == 0 || width <= 0 || height <= 0 || picture.width <= 0 || picture.height < height ||
+      picture.x < 0 || picture.y < 0)
+    return false;
+  sourceWidth_ = width;
+  const bool sameLayout = picture == picture_ && height == sourceHeight_;
   if (sameLayout && (image_ || unavailable_)) return image_ != nullptr;
   detach();
   picture_ = picture;
-  sourceHeight_ = frame.height;
-  runs_ = rowRuns(frame.height, picture.height);
+  sourceHeight_ = height;
+  runs_ = rowRuns(height, picture.height);
   // The window's visual decides the image's pixels: 8-8-8 in 32 bits, or 5-6-5.
   for (const PixelFormat format : {PixelFormat::Rgb888, PixelFormat::Rgb565}) {
-    image_ = makeXSharedImage(display, window, picture.width, frame.height, format);
+    image_ = makeXSharedImage(display, window, picture.width, height, format);
     if (image_) {
       imageFormat_ = format;
       break;
@@ -21,20 +27,37 @@ bool PictureRows::prepare(_XDisplay* display, unsigned long window, const Surfac
   return image_ != nullptr;
 }
 
+PixelTarget PictureRows::rows() const {
+  const int bytesPerPixel = imageFormat_ == PixelFormat::Rgb888 ? 4 : 2;
+  return PixelTarget{image_->bytes(), picture_.width, sourceHeight_, picture_.width * bytesPerPixel, imageFormat_};
+}
+
 bool PictureRows::show(_XDisplay* display, unsigned long window, const Surface& frame, PictureRect picture,
                        FrameScaler& scaler) {
-  // A picture fewer rows high than its frame skips rows: all of them would be written
-  // for nothing, so it is shown the usual way.
-  if (!display || window == 0 || frame.empty() || picture.width <= 0 || picture.height < frame.height ||
-      picture.x < 0 || picture.y < 0)
-    return false;
-  if (!prepare(display, window, frame, picture)) return false;
-  const int bytesPerPixel = imageFormat_ == PixelFormat::Rgb888 ? 4 : 2;
-  const PixelTarget target{image_->bytes(), picture.width, frame.height, picture.width * bytesPerPixel, imageFormat_};
+  shown_ = false;
+  if (frame.empty() || !prepare(display, window, frame.width, frame.height, picture)) return false;
   // The frame's rows as they are, each at the picture's width (the server repeats them).
-  scaler.scale(frame, target, PictureRect{0, 0, picture.width, frame.height});
+  scaler.scale(frame, rows(), PictureRect{0, 0, picture.width, frame.height});
   shown_ = putRuns();
   return shown_;
+}
+
+bool PictureRows::showStretched(_XDisplay* display, unsigned long window, const Surface& source, PictureRect part,
+                                int frameWidth, int frameHeight, PictureRect picture, FrameScaler& scaler) {
+  shown_ = false;
+  if (source.empty() || !prepare(display, window, frameWidth, frameHeight, picture)) return false;
+  scaler.scaleStretched(source, part, frameWidth, frameHeight, rows(), PictureRect{0, 0, picture.width, frameHeight});
+  shown_ = putRuns();
+  return shown_;
+}
+
+bool PictureRows::canReadFrame(int width, int height, PixelFormat format) const {
+  return shown_ && image_ && width == sourceWidth_ && height == sourceHeight_ && format == imageFormat_ &&
+         picture_.width >= width;
+}
+
+bool PictureRows::readFrame(Surface& frame) const {
+  return canReadFrame(frame.width, frame.height, frame.format) && FrameScaler::unscaleRows(rows(), frame);
 }
 
 bool PictureRows::showAgain() { return shown_ && image_ && putRuns(); }

@@ -23,19 +23,29 @@ class PictureRows {
   // failed request): the caller shows it its own way.
   bool show(_XDisplay* display, unsigned long window, const Surface& frame, PictureRect picture,
             FrameScaler& scaler);
+  // The same for a frame of frameWidth x frameHeight that is `part` of `source` stretched
+  // over it (FrameScaler::scaleStretched): the frame is never made.
+  bool showStretched(_XDisplay* display, unsigned long window, const Surface& source, PictureRect part,
+                     int frameWidth, int frameHeight, PictureRect picture, FrameScaler& scaler);
+  // True when the frame last shown can be read back exactly into a surface of width x
+  // height in `format` (the image holds every column of it), and readFrame then does so.
+  bool canReadFrame(int width, int height, PixelFormat format) const;
+  bool readFrame(Surface& frame) const;
   // Puts the last picture shown again (the window was uncovered); false without one.
   bool showAgain();
   // The server lets go of the image (before the window or the display goes).
   void detach();
 
  private:
-  bool prepare(_XDisplay* display, unsigned long window, const Surface& frame, PictureRect picture);
+  // Whether a frame of width x height can be shown in `picture` so, with the image made.
+  bool prepare(_XDisplay* display, unsigned long window, int width, int height, PictureRect picture);
   bool putRuns();
+  PixelTarget rows() const;  // the image, one row a frame row
 
   std::shared_ptr<XSharedImage> image_;
   std::vector<RowRun> runs_;
   PictureRect picture_;
-  int sourceHeight_ = 0;
+  int sourceWidth_ = 0, sourceHeight_ = 0;  // the frame's
   PixelFormat imageFormat_ = PixelFormat::Rgb888;
   bool unavailable_ = false;  // no image of this layout can be made: not asked again
   bool shown_ = false;

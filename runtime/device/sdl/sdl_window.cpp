@@ -30,14 +30,22 @@ bool presentShared(SdlWindow& w, const Surface& pixels) {
   return false;
 }
 
-// A scaled full screen on X11 goes to the server as its picture's distinct rows.
-bool presentByRows(SdlWindow& w, const Surface& pixels) {
+// A scaled full screen's picture where its distinct rows can go to the server.
+bool rowsPicture(SdlWindow& w, int frameWidth, int frameHeight, XWindowOfSdl& x, PictureRect& picture) {
   if (!w.fullScreen || !w.shareRows) return false;
-  const XWindowOfSdl x = xWindowOfSdl(w.window);
+  x = xWindowOfSdl(w.window);
   int width = 0, height = 0;
   SDL_GetWindowSize(w.window, &width, &height);
-  if (!x.display ||
-      !w.pictureRows.show(x.display, x.window, pixels, fitPicture(pixels.width, pixels.height, width, height), *w.scaler))
+  picture = fitPicture(frameWidth, frameHeight, width, height);
+  return x.display != nullptr;
+}
+
+// A scaled full screen on X11 goes to the server as its picture's distinct rows.
+bool presentByRows(SdlWindow& w, const Surface& pixels) {
+  XWindowOfSdl x;
+  PictureRect picture;
+  if (!rowsPicture(w, pixels.width, pixels.height, x, picture) ||
+      !w.pictureRows.show(x.display, x.window, pixels, picture, *w.scaler))
     return false;
   w.shownByRows = true;
   w.shown = true;
@@ -196,6 +204,21 @@ bool presentToWindow(SdlWindow& w, const Surface& pixels) {
   changed.h = std::min(picture.y + picture.height, surface->h) - changed.y;
   if (newLayout || changed.w <= 0 || changed.h <= 0) return SDL_UpdateWindowSurface(w.window) == 0;
   return SDL_UpdateWindowSurfaceRects(w.window, &changed, 1) == 0;
+}
+
+bool presentStretched(SdlWindow& w, const Surface& source, PictureRect part, int frameWidth, int frameHeight) {
+  finishShowing(w);
+  XWindowOfSdl x;
+  PictureRect picture;
+  if (!rowsPicture(w, frameWidth, frameHeight, x, picture) ||
+      !w.pictureRows.showStretched(x.display, x.window, source, part, frameWidth, frameHeight, picture, *w.scaler)) {
+    w.shownByRows = false;
+    return false;
+  }
+  w.shownShared = nullptr;
+  w.shownByRows = true;
+  w.shown = true;
+  return true;
 }
 
 void showAgain(SdlWindow& w) {

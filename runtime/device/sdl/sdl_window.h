@@ -71,6 +71,9 @@ std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height
 // Writes the frame into the window surface (scaled for a full screen, 1:1 from the
 // top-left for a window) and hands the changed part to the window system.
 bool presentToWindow(SdlWindow& w, const Surface& pixels);
+// A full screen's frame that is part of `source` stretched, shown by its distinct rows
+// without being made (see DisplayDevice::showStretched); false where it cannot be so.
+bool presentStretched(SdlWindow& w, const Surface& source, PictureRect part, int frameWidth, int frameHeight);
 // Shows the window's last picture again (its content stays when it is uncovered).
 void showAgain(SdlWindow& w);
 

@@ -6,6 +6,7 @@
 
 #include "core/surface.h"
 #include "device/common/frame_scaler.h"
+#include "graphics/pixels/blit.h"
 
 using qj::FrameScaler;
 using qj::PictureRect;
@@ -247,6 +248,77 @@ TEST(FrameScaler, LaterFramesOfAnotherLayoutUseTheirOwnColumns) {
   EXPECT_EQ(a.at(15, 11), small.pixelAt(3, 2));
   EXPECT_EQ(b.at(15, 11), large.pixelAt(7, 5));
   EXPECT_EQ(b.at(2, 0), large.pixelAt(1, 0));
+}
+
+// A part of a surface stretched over a frame and that frame scaled, in one pass: every
+// target byte as the stretch blit followed by the scale writes it (the bars, the cut
+// edges and the row padding left alone alike), over magnifications, shrinking on either
+// step, 16-bit sources widened or kept, and parts against the source's edges.
+TEST(FrameScaler, AStretchedFrameShowsWhatTheStretchAndThenTheScaleShow) {
+  struct Case {
+    int sw, sh;
+    PictureRect part;
+    int fw, fh;
+    PixelFormat from, to;
+    int tw, th;
+  };
+  const Case cases[] = {
+      {1024, 768, {700, 400, 256, 360}, 1024, 768, PixelFormat::Rgb888, PixelFormat::Rgb888, 1280, 1024},
+      {1024, 768, {768, 576, 256, 192}, 1024, 768, PixelFormat::Rgb888, PixelFormat::Rgb888, 1280, 1024},
+      {1024, 768, {0, 0, 256, 192}, 1024, 768, PixelFormat::Rgb888, PixelFormat::Rgb888, 1366, 768},
+      {1024, 768, {5, 9, 256, 360}, 1024, 768, PixelFormat::Rgb888, PixelFormat::Rgb888, 800, 600},  // shown smaller
+      {640, 480, {11, 3, 320, 240}, 640, 480, PixelFormat::Rgb565, PixelFormat::Rgb888, 1280, 1024},
+      {640, 480, {11, 3, 320, 240}, 640, 480, PixelFormat::Rgb565, PixelFormat::Rgb565, 1280, 1024},
+      {20, 15, {3, 2, 7, 5}, 23, 17, PixelFormat::Rgb888, PixelFormat::Rgb888, 40, 31},
+      {30, 20, {0, 0, 30, 20}, 10, 8, PixelFormat::Rgb888, PixelFormat::Rgb888, 25, 20},  // the stretch shrinks
+      {30, 20, {4, 4, 9, 9}, 9, 9, PixelFormat::Rgb888, PixelFormat::Rgb888, 9, 9},       // both 1:1
+      {40, 30, {1, 1, 39, 29}, 16, 12, PixelFormat::Rgb888, PixelFormat::Rgb565, 64, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.part.width << "x" << c.part.height << " of " << c.sw << "x" << c.sh
+                                    << " over " << c.fw << "x" << c.fh << " on " << c.tw << "x" << c.th);
+    const Surface source = hashed(c.sw, c.sh, c.from);
+    Surface frame = Surface::make(c.fw, c.fh, c.from);
+    qj::runBlit(qj::placeStretch(frame, qj::BlitRect{0, 0, c.fw, c.fh}, source,
+                                 qj::BlitRect{c.part.x, c.part.y, c.part.width, c.part.height}));
+    const PictureRect picture = qj::fitPicture(c.fw, c.fh, c.tw, c.th);
+    TargetBuffer twoSteps(c.tw, c.th, c.to), onePass(c.tw, c.th, c.to);
+    FrameScaler().scale(frame, twoSteps.target, picture);
+    FrameScaler scaler;
+    scaler.scale(numbered(c.sw, c.sh, c.from), onePass.target, picture);  // columns of another layout first
+    scaler.scaleStretched(source, c.part, c.fw, c.fh, onePass.target, picture);
+    EXPECT_EQ(onePass.memory, twoSteps.memory);
+  }
+}
+
+// The rows a scaled full screen is sent as (one a frame row, at the picture's width) give
+// the frame back exactly while the picture is at least as wide; else nothing is read.
+TEST(FrameScaler, RowsAtThePicturesWidthGiveTheFrameBack) {
+  const struct { int fw, fh; PixelFormat format; int pictureWidth; } cases[] = {
+      {1024, 768, PixelFormat::Rgb888, 1280},
+      {640, 480, PixelFormat::Rgb888, 1280},
+      {800, 600, PixelFormat::Rgb565, 1280},
+      {7, 5, PixelFormat::Rgb888, 7},
+      {5, 3, PixelFormat::Rgb565, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh << " at " << c.pictureWidth);
+    const Surface frame = hashed(c.fw, c.fh, c.format);
+    TargetBuffer rows(c.pictureWidth, c.fh, c.format);
+    FrameScaler().scale(frame, rows.target, PictureRect{0, 0, c.pictureWidth, c.fh});
+    Surface back = Surface::make(c.fw, c.fh, c.format, 8);
+    ASSERT_TRUE(FrameScaler::unscaleRows(rows.target, back));
+    for (int y = 0; y < c.fh; ++y)
+      for (int x = 0; x < c.fw; ++x) ASSERT_EQ(back.pixelAt(x, y), frame.pixelAt(x, y)) << x << "," << y;
+  }
+  // Narrower than the frame (columns are missing), of another format, of another height.
+  TargetBuffer narrow(6, 4, PixelFormat::Rgb888), wide(12, 4, PixelFormat::Rgb565), low(12, 3, PixelFormat::Rgb888);
+  Surface frame = numbered(8, 4, PixelFormat::Rgb888);
+  const Surface before = numbered(8, 4, PixelFormat::Rgb888);
+  for (const TargetBuffer* rows : {&narrow, &wide, &low}) {
+    EXPECT_FALSE(FrameScaler::unscaleRows(rows->target, frame));
+    EXPECT_EQ(frame.storage, before.storage);
+  }
 }
 
 // The runs of picture rows cover the picture once, top to bottom, each row showing the
