@@ -104,6 +104,10 @@ void HeadlessDevice::showPixels(int, const Surface& pixels) {
   recordFrame(&pixels, nullptr);
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The frame is made by the stretch's rule written out plainly (frame pixel d of an axis
+// shows part pixel (2d + 1) * part / (2 * frame), the one under its centre), so that the
+// recorded frames check the runtime's own stretch too.
 bool HeadlessDevice::showStretched(int id, const Surface& source, int partX, int partY, int partWidth,
                                    int partHeight, int frameWidth, int frameHeight) {
   if (windows_.find(id) == windows_.end()) return false;
@@ -111,10 +115,18 @@ bool HeadlessDevice::showStretched(int id, const Surface& source, int partX, int
       stretchedFrame_.format != source.format)
     stretchedFrame_ = Surface::make(frameWidth, frameHeight, source.format);
   if (stretchedFrame_.empty()) return false;
-  const PixelTarget target{stretchedFrame_.storage.data(), frameWidth, frameHeight, stretchedFrame_.pitch,
-                           stretchedFrame_.format};
-  stretcher_.scaleStretched(source, PictureRect{partX, partY, partWidth, partHeight}, frameWidth, frameHeight,
-                            target, PictureRect{0, 0, frameWidth, frameHeight});
+  auto under = [](int d, int part, int frame) {
+    return static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * part / (2 * static_cast<std::int64_t>(frame)));
+  };
+  std::vector<int> columns(static_cast<std::size_t>(frameWidth));
+  for (int x = 0; x < frameWidth; ++x) columns[static_cast<std::size_t>(x)] = partX + under(x, partWidth, frameWidth);
+  const int bytes = source.bytesPerPixel();
+  for (int y = 0; y < frameHeight; ++y) {
+    const std::uint8_t* from = source.row(partY + under(y, partHeight, frameHeight));
+    std::uint8_t* to = stretchedFrame_.row(y);
+    for (int x = 0; x < frameWidth; ++x)
+      std::memcpy(to + x * bytes, from + columns[static_cast<std::size_t>(x)] * bytes, static_cast<std::size_t>(bytes));
+  }
   showPixels(id, stretchedFrame_);
   stretchedWindow_ = id;
   return true;
@@ -131,6 +143,7 @@ bool HeadlessDevice::readShownFrame(int id, Surface& frame) {
     std::memcpy(frame.row(y), stretchedFrame_.row(y), static_cast<std::size_t>(frame.width) * frame.bytesPerPixel());
   return true;
 }
+#endif
 
 bool HeadlessDevice::windowHasFocus(int id) {
   auto it = windows_.find(id);

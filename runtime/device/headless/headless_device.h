@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "device/common/frame_scaler.h"
 #include "device/common/key_state.h"
 #include "device/device.h"
 #include "device/headless/headless_console.h"
@@ -95,13 +94,15 @@ class HeadlessDevice final : public ClockDevice, public DisplayDevice, public Ru
   void setCaption(int id, const std::string& title) override;
   void setWindowBackground(int, int) override {}  // (its windows keep their size)
   void showPixels(int id, const Surface& pixels) override;
+#if !defined(__EMSCRIPTEN__)
   // A stretched frame is made here and recorded as any frame; it is kept until the next
-  // present, so that the runtime's path for a display that holds its frames is the one
-  // recorded.
+  // present, so that the recorder takes the runtime's path for a display that holds its
+  // frames. (A web page's run takes the plain path: it holds none, and keeps its size.)
   bool showStretched(int id, const Surface& source, int partX, int partY, int partWidth, int partHeight,
                      int frameWidth, int frameHeight) override;
   bool canReadShownFrame(int id, int width, int height, PixelFormat format) override;
   bool readShownFrame(int id, Surface& frame) override;
+#endif
   std::shared_ptr<PixelHome> sharedPixels(int, int, int, PixelFormat) override { return nullptr; }
   void waitForRetrace(int id) override;
   bool windowHasFocus(int id) override;
@@ -193,9 +194,8 @@ class HeadlessDevice final : public ClockDevice, public DisplayDevice, public Ru
   std::unique_ptr<DialogDevice> dialogs_;
   std::uint64_t frameStartNanos_ = 0;
   std::uint64_t lastFrameClock_ = 0;
-  Surface stretchedFrame_;       // the last stretched frame shown,
-  int stretchedWindow_ = -1;     // in this window, while it is the last one shown
-  FrameScaler stretcher_;
+  Surface stretchedFrame_;    // the last stretched frame shown,
+  int stretchedWindow_ = -1;  // in this window, while it is the last one shown
 };
 
 // Runs `entry` in-process under a fresh headless device and fresh runtime state.
