@@ -1,7 +1,9 @@
 // The full screen's direct surfaces, timed. Start-up: the time orbitblit and tvnoise take
 // from their start to their first frame (the painting of 786 432 pixels, one PlotPixel each,
 // and the first blit), against a budget of 100 ms. Per frame: the stretch blit of each
-// program's window sequence onto a 1024 x 768 front surface, and right after it, on the
+// program's window sequence onto a 1024 x 768 front surface (made by the runtime, as on a
+// display that cannot show the stretch unmade; an X display's rows take it straight from
+// the back surface, which bench/present's full screens measure), and right after it, on the
 // same rectangles, a memset of the front surface and SDL_BlitScaled (nearest pixel, SDL's
 // own software stretch) between SDL surfaces of the same size and format, and the plain
 // loop a user would write to cover the surface with pixels (std::fill_n of one 32-bit
@@ -114,7 +116,11 @@ SDL_Surface* sdlSurfaceOver(qj::Surface& s) {
 void stretchBesideMemsetAndSdl(benchmark::State& state, Stretch* stretch) {
   const std::vector<RECT> windows = stretch->windows();
   for (auto _ : state) {
-    qj::HeadlessDevice headless{qj::HeadlessOptions()};
+    // The stretch the runtime makes itself: a display that cannot show the front unmade
+    // (Wayland, a page, X without shared memory).
+    qj::HeadlessOptions options;
+    options.showsStretchedFrames = false;
+    qj::HeadlessDevice headless{options};
     qj::RunScope run(headless.roles(), 1);
     OpenFullScreen(kWidth, kHeight, 32, "");
     qj::Surface& back = qj::graphics().screen.back();

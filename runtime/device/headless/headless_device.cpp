@@ -110,7 +110,7 @@ void HeadlessDevice::showPixels(int, const Surface& pixels) {
 // recorded frames check the runtime's own stretch too.
 bool HeadlessDevice::showStretched(int id, const Surface& source, int partX, int partY, int partWidth,
                                    int partHeight, int frameWidth, int frameHeight) {
-  if (windows_.find(id) == windows_.end()) return false;
+  if (!options_.showsStretchedFrames || windows_.find(id) == windows_.end()) return false;
   if (stretchedFrame_.width != frameWidth || stretchedFrame_.height != frameHeight ||
       stretchedFrame_.format != source.format)
     stretchedFrame_ = Surface::make(frameWidth, frameHeight, source.format);

@@ -55,6 +55,9 @@ struct HeadlessOptions {
   // how far its client area lies right of and below the window's outer corner.
   int frameLeft = 1, frameTop = 23;
   bool keepFrameMicros = true;  // fill HeadlessResult::frameMicros (8 bytes a frame)
+  // Show a full front surface stretched from the back unmade and give it back, as an X
+  // display does; false: as a display that cannot (the front surface then holds it).
+  bool showsStretchedFrames = true;
   std::vector<ScriptEvent> script;
   std::function<void(const Frame&)> onFrame;  // time spent here is not counted
 };
