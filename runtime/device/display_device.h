@@ -77,6 +77,14 @@ struct WindowEvent {
   std::string text;
 };
 
+// Whether a display of this build may show a stretched frame unmade (showStretched): a
+// web page's never does, and its build leaves out the paths that ask.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kDisplaysShowStretchedFrames = false;
+#else
+inline constexpr bool kDisplaysShowStretchedFrames = true;
+#endif
+
 class DisplayDevice {
  public:
   virtual ~DisplayDevice() = default;

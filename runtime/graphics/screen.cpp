@@ -37,7 +37,8 @@ bool makeBackBuffer(Screen& screen, int width, int height, PixelFormat format,
 void keepFrontCurrent(Screen& screen) {
   if (!graphics().frontSurfaceTaken || !screen.fullScreen) return;
   const Surface& back = screen.back();
-  if (display().canReadShownFrame(screen.deviceWindow, back.width, back.height, back.format)) {
+  if (kDisplaysShowStretchedFrames &&
+      display().canReadShownFrame(screen.deviceWindow, back.width, back.height, back.format)) {
     leaveFrontToDisplay(screen);
     return;
   }
@@ -115,7 +116,7 @@ SurfaceEntry& qj::frontBufferEntry(Screen& screen) {
 
 SurfaceEntry& qj::frontBuffer(Screen& screen) {
   SurfaceEntry& front = frontBufferEntry(screen);
-  if (screen.frontInDisplay) {
+  if (kDisplaysShowStretchedFrames && screen.frontInDisplay) {
     screen.frontInDisplay = false;
     // Where the display let go of its picture meanwhile (its window gone), the pages let
     // go of read as black.
