@@ -75,8 +75,8 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
 
   // The whole front stretched from the back: where the display can show that frame as it
   // makes it, and give it back, the front need not hold it too.
-  if (kDisplaysShowStretchedFrames && front_ && !source->front_ && toRect.x == 0 && toRect.y == 0 && toRect.width == back.width &&
-      toRect.height == back.height &&
+  const bool wholeFront = toRect.x == 0 && toRect.y == 0 && toRect.width == back.width && toRect.height == back.height;
+  if (kDisplaysShowStretchedFrames && front_ && !source->front_ && wholeFront &&
       d.showStretched(screen.deviceWindow, back, int(fromRect.x), int(fromRect.y), int(fromRect.width),
                       int(fromRect.height), back.width, back.height)) {
     SurfaceEntry& front = frontBufferEntry(screen);

@@ -200,23 +200,38 @@ class DisplayPath(unittest.TestCase):
     def test_a_front_surface_stretched_from_the_back_is_its_frame_exactly(self):
         # The pattern's part (40, 30)-(240, 180) stretched over the 320 x 240 front and
         # scaled 4x between bars; patched, the front's top-left 32 x 24 pixels then taken
-        # from the pattern over it, which reads the stretched front back first.
+        # from the pattern's at (100, 100), which reads the stretched front back first;
+        # presented, the back shown between the two, so the front is the pattern again under
+        # that corner. The last also on a screen of the desktop's size, shown 1:1 from the
+        # back's own shared image. Each frame shows each step; what is looked for is only
+        # its last.
         frame = Image.frombytes("RGB", (320, 240), pattern(320, 240))
         stretched = frame.crop((40, 30, 240, 180))
         stretched = Image.frombytes("RGB", (320, 240), b"".join(scaled_rows(stretched, 320, 240)))
         patched = stretched.copy()
-        patched.paste(frame.crop((0, 0, 32, 24)), (0, 0))
+        patched.paste(frame.crop((100, 100, 132, 124)), (0, 0))
+        presented = frame.copy()
+        presented.paste(frame.crop((100, 100, 132, 124)), (0, 0))
+        desktop = Image.frombytes("RGB", DESKTOP, pattern(*DESKTOP))
+        desktop.paste(desktop.crop((100, 100, 132, 124)), (0, 0))
         black = bytes(DESKTOP[0] * 3)
-        for mode, shown in (("whole", stretched), ("patched", patched)):
+
+        def between_bars(shown):
             rows = scaled_rows(shown, PICTURE[2], PICTURE[3])
-            expected = black * PICTURE[1] + b"".join(rows) + black * (DESKTOP[1] - PICTURE[1] - PICTURE[3])
-            for shared in ("1", "0"):
-                with self.subTest(mode=mode, shared_pixels=shared), XSession(*DESKTOP) as session:
-                    process, _ = self.start(session, "qj_pattern_screen",
-                                            env=[f"QJ_SHARED_PIXELS={shared}", f"QJ_PATTERN_STRETCH={mode}"])
-                    self.screenshot_when(session, lambda shot: shot.tobytes() == expected,
-                                         f"pattern-stretch-{mode}-{shared}.png")
-                    self.end_with_escape(session, process)
+            return black * PICTURE[1] + b"".join(rows) + black * (DESKTOP[1] - PICTURE[1] - PICTURE[3])
+
+        cases = [(mode, shared, [], between_bars(shown))
+                 for mode, shown in (("whole", stretched), ("patched", patched), ("presented", presented))
+                 for shared in ("1", "0")]
+        cases.append(("presented", "1", ["QJ_PATTERN_DESKTOP=1"], desktop.tobytes()))
+        for mode, shared, more, expected in cases:
+            with self.subTest(mode=mode, shared_pixels=shared, desktop_sized=bool(more)), \
+                    XSession(*DESKTOP) as session:
+                process, _ = self.start(session, "qj_pattern_screen",
+                                        env=[f"QJ_SHARED_PIXELS={shared}", f"QJ_PATTERN_STRETCH={mode}"] + more)
+                self.screenshot_when(session, lambda shot: shot.tobytes() == expected,
+                                     f"pattern-stretch-{mode}-{shared}{'-desktop' if more else ''}.png")
+                self.end_with_escape(session, process)
 
     def test_sixty_frames_a_second(self):
         for name in ("bricks", "butterfly"):

@@ -130,12 +130,13 @@ void SdlDisplay::noteShown(SdlWindow& w, std::uint64_t start, bool shown) {
 
 bool SdlDisplay::canReadShownFrame(int id, int width, int height, PixelFormat format) {
   auto it = windows_.find(id);
-  return it != windows_.end() && it->second.shownByRows && it->second.pictureRows.canReadFrame(width, height, format);
+  return it != windows_.end() && !it->second.lost && it->second.shownByRows &&
+         it->second.pictureRows.canReadFrame(width, height, format);
 }
 
 bool SdlDisplay::readShownFrame(int id, Surface& frame) {
   auto it = windows_.find(id);
-  return it != windows_.end() && it->second.shownByRows && it->second.pictureRows.readFrame(frame);
+  return it != windows_.end() && !it->second.lost && it->second.shownByRows && it->second.pictureRows.readFrame(frame);
 }
 
 // There is no retrace to wait for in a window system's shared image: presents that ask

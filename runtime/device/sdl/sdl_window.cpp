@@ -161,7 +161,10 @@ std::shared_ptr<XSharedImage> sharedImageFor(SdlWindow& w, int width, int height
 
 bool presentToWindow(SdlWindow& w, const Surface& pixels) {
   finishShowing(w);
-  if (presentShared(w, pixels)) return true;
+  if (presentShared(w, pixels)) {
+    w.shownByRows = false;
+    return true;
+  }
   w.shownShared = nullptr;
   if (presentByRows(w, pixels)) return true;
   w.shownByRows = false;

@@ -5,7 +5,9 @@
 // 1:1. With QJ_PATTERN_STRETCH=whole it draws the pattern once and shows, every frame,
 // the part (40, 30)-(240, 180) of it stretched over the whole front surface, as the
 // programs that blit onto the front do; with QJ_PATTERN_STRETCH=patched it then copies
-// the pattern's top-left 32 x 24 pixels onto the front's top-left, over that stretch.
+// the pattern's 32 x 24 pixels at (100, 100) onto the front's top-left, over that stretch;
+// with QJ_PATTERN_STRETCH=presented it presents the back between the two, which makes the
+// front the pattern itself again before the corner lands on it.
 // Only the end-to-end tests start it.
 #include <quickjolt/direct_surfaces.h>
 #include <quickjolt/program.h>
@@ -29,7 +31,8 @@ int patternMain() {
   if (!OpenFullScreen(width, height, 32, "Pattern")) return 0;
   const char* stretch = std::getenv("QJ_PATTERN_STRETCH");
   const bool stretched = stretch && std::strcmp(stretch, "whole") == 0;
-  const bool patched = stretch && std::strcmp(stretch, "patched") == 0;
+  const bool presented = stretch && std::strcmp(stretch, "presented") == 0;
+  const bool patched = presented || (stretch && std::strcmp(stretch, "patched") == 0);
   for (bool drawn = false;; drawn = true) {
     if (!drawn || !(stretched || patched)) {
       BeginDrawing(ScreenTarget());
@@ -41,9 +44,10 @@ int patternMain() {
     if (stretched || patched) {
       DDBLTFX effects{};
       effects.dwSize = sizeof(DDBLTFX);
-      const RECT part{40, 30, 240, 180}, corner{0, 0, 32, 24};
+      const RECT part{40, 30, 240, 180}, corner{0, 0, 32, 24}, patch{100, 100, 132, 124};
       ScreenFrontSurface()->Blt(nullptr, ScreenBackSurface(), &part, DDBLT_WAIT, &effects);
-      if (patched) ScreenFrontSurface()->Blt(&corner, ScreenBackSurface(), &corner, DDBLT_WAIT, &effects);
+      if (presented) PresentFrame(0);
+      if (patched) ScreenFrontSurface()->Blt(&corner, ScreenBackSurface(), &patch, DDBLT_WAIT, &effects);
       Sleep(16);
     } else {
       PresentFrame(1);
